@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// How the hosts file ../windows/lmhosts is laid out for one case.
+struct Hosts {
+    enum class Kind { Missing, File, Directory, Link, Fifo };
+    Kind kind = Kind::Missing;
+    std::string content; // the bytes of a File, the target of a Link
+
+    static Hosts missing() { return {}; }
+    static Hosts file(std::string bytes) { return {Kind::File, std::move(bytes)}; }
+    static Hosts directory() { return {Kind::Directory, {}}; }
+    static Hosts linkTo(std::string target) { return {Kind::Link, std::move(target)}; }
+    static Hosts fifo() { return {Kind::Fifo, {}}; }
+};
+
+// A scratch lesson: an empty working folder with windows/ beside it, removed afterwards.
+class LessonFolder {
+public:
+    explicit LessonFolder(const Hosts& hosts = Hosts::missing());
+    ~LessonFolder();
+    LessonFolder(const LessonFolder&) = delete;
+    LessonFolder& operator=(const LessonFolder&) = delete;
+
+    const std::filesystem::path& workingFolder() const { return work; }
+    std::filesystem::path hostsPath() const { return root / "windows" / "lmhosts"; }
+
+private:
+    std::filesystem::path root;
+    std::filesystem::path work;
+};

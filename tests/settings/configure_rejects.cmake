@@ -1,0 +1,31 @@
+# Configures SOURCE with SETTING set to VALUE and expects the configure step to fail with a
+# message that names the setting and shows the value.
+string(REPLACE "<LF>" "\n" value "${VALUE}")
+string(REPLACE "<SP>" " " value "${value}")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# An initial cache keeps blanks and line breaks that a -D option would lose.
+set(initial_cache "set(${SETTING} [==[${value}]==] CACHE STRING \"\")\n")
+if(NOT SETTING STREQUAL "GRIX_BUILD_GAME")
+    string(APPEND initial_cache "set(GRIX_BUILD_GAME OFF CACHE BOOL \"\")\n")
+endif()
+string(APPEND initial_cache "set(BUILD_TESTING OFF CACHE BOOL \"\")\n")
+file(WRITE "${WORK}/initial-cache.cmake" "${initial_cache}")
+
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -C "${WORK}/initial-cache.cmake"
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE errors)
+
+if(status EQUAL 0)
+    message(FATAL_ERROR "${SETTING}='${value}' was accepted; the configure step should stop.")
+endif()
+string(FIND "${errors}" "${SETTING}" named)
+string(REGEX REPLACE "\n.*" "" first_line_of_value "${value}")
+string(FIND "${errors}" "'${first_line_of_value}" shown)
+if(named EQUAL -1 OR shown EQUAL -1)
+    message(FATAL_ERROR "The message should name ${SETTING} and show its value:\n${errors}")
+endif()
+file(REMOVE_RECURSE "${WORK}")
