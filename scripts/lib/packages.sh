@@ -1,0 +1,41 @@
+# Installs the Debian packages named, those that are missing only. Sourced by the scripts.
+
+# The packages that every build needs, and those the game window adds.
+GRIX_BUILD_PACKAGES="cmake g++ make"
+GRIX_GAME_PACKAGES="qt6-base-dev fonts-dejavu-core"
+
+grix_missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            printf '%s ' "$package"
+    done
+}
+
+grix_install_packages() {
+    local missing
+    if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+        echo "This script installs its packages with apt-get (Debian 12). On another system install" >&2
+        echo "these by hand, then run it again: $*" >&2
+        exit 1
+    fi
+    missing=$(grix_missing_packages "$@")
+    [ -n "$missing" ] || return 0
+
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "Missing packages: $missing" >&2
+            echo "Install them as root with: apt-get install -y $missing" >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
+    echo "Installing missing packages: $missing"
+    # shellcheck disable=SC2086 # one word per package
+    if ! $sudo apt-get update -q || ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing; then
+        echo "Could not install: $missing" >&2
+        echo "Check the network and the apt sources, or install them by hand: apt-get install -y $missing" >&2
+        exit 1
+    fi
+}
