@@ -1,0 +1,104 @@
+#include "fine.h"
+
+#include "conclusione.h"
+#include "display_font.h"
+#include "screen_parts.h"
+#include "twips.h"
+
+#include <grix/scenario.h>
+
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFirstMessage = QStringLiteral("Ricordandoti che questo è solo un gioco...");
+
+QString text(std::string_view value)
+{
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+} // namespace
+
+// Each timer fires once: it shows its text and starts the next. Timer12 starts Timer1, not
+// start, so the first message after the opening one is seen in the first pass only.
+std::vector<Fine::CycleStep> Fine::messageCycle()
+{
+    return {
+        {"start", 3500, "...non ti sembra comunque di esagerare ? ...", "Timer1"},
+        {"Timer1", 2500, "Lo so che l'amministratore del server...", "Timer2"},
+        {"Timer2", 2500, "..." + text(grix::SiteUrl) + " è un po'...", "Timer3"},
+        {"Timer3", 2500, "...come dire...", "Timer4"},
+        {"Timer4", 2500, "...TONTO, ma sempre con lui te la devi prendere?", "Timer5"},
+        {"Timer5", 2500, "...Cambia server! Entra nel CyberSpazio...", "Timer6"},
+        {"Timer6", 2500, "...e sbattiti un po' di più!...", "Timer7"},
+        {"Timer7", 2500, "...La c'è un mondo intero da hackerare! ...", "Timer8"},
+        {"Timer8", 2500, "...Quindi... dandoti appuntamento alla prossima lezione...", "Timer9"},
+        {"Timer9", 2500, "...ti auguro buon divertimento...", "Timer10"},
+        {"Timer10", 2500, "...Ciauz dai Vantomeri :)", "Timer11"},
+        {"Timer11", 2500, "...quindi rincomincio!", "Timer12"},
+        {"Timer12", 3500, kFirstMessage, "Timer1"},
+    };
+}
+
+Fine::Fine() : cycle(messageCycle())
+{
+    // Title-bar text is QPalette::HighlightedText in the toolkit, the text on a selection.
+    makeScreenWindow(this, QStringLiteral("Fine"), QStringLiteral("Fine  - Quorvane -"),
+                     QPalette::HighlightedText);
+
+    addBanner(this);
+    addScreenLabel(this, "Label1", "THE END", twipsRect(0, 2640, 11655, 2055),
+                   QColor(0x00, 0x80, 0x80), displayFont(48, true));
+    addScreenLabel(this, "Label2", "Sei riuscito per la seconda volta ad hackerare il server",
+                   twipsRect(1560, 4080, 8295, 1695), QColor(0x80, 0x40, 0x00),
+                   displayFont(20.25, true));
+    addScreenLabel(this, "Label4", text(grix::SiteDomain), twipsRect(1440, 5640, 8415, 615),
+                   QColor(0x00, 0x00, 0xC0), displayFont(26.25, true));
+    Command1 = addCloseButton(this, twipsRect(5400, 6600, 1095, 495));
+    frase = addScreenLabel(this, "frase", kFirstMessage, twipsRect(0, 7560, 11655, 375),
+                           QColor(0xFF, 0x80, 0x00), displayFont(15.75, true));
+
+    for (std::size_t step = 0; step < cycle.size(); ++step) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(cycle[step].timer);
+        timer->setInterval(cycle[step].intervalMs);
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer); // coarse timers may fire 5% early
+        connect(timer, &QTimer::timeout, this, [this, step] { Timer_Timer(step); });
+        timers.push_back(timer);
+    }
+    timers.front()->start();
+
+    connect(Command1, &QPushButton::clicked, this, &Fine::Command1_Click);
+    Form_Load();
+}
+
+void Fine::makeVisible()
+{
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void Fine::Form_Load()
+{
+    auto* credits = new Conclusione;
+    credits->showMaximized();
+}
+
+void Fine::Command1_Click() { close(); }
+
+void Fine::Timer_Timer(std::size_t step)
+{
+    frase->setText(cycle[step].text);
+    timers[step]->stop();
+    auto next = std::find_if(cycle.begin(), cycle.end(),
+                             [&](const CycleStep& row) { return row.timer == cycle[step].next; });
+    timers[static_cast<std::size_t>(next - cycle.begin())]->start();
+}

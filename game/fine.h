@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The end screen: congratulations above the credits, and a looping line of messages.
+class Fine : public QWidget {
+    Q_OBJECT
+
+public:
+    // Shows the credits screen first, so that this screen, once shown, lies above it.
+    Fine();
+
+    // Shows the end screen above every other window of the program.
+    void makeVisible();
+
+private:
+    struct CycleStep {
+        QString timer;
+        int intervalMs;
+        QString text;
+        QString next;
+    };
+    static std::vector<CycleStep> messageCycle();
+
+    void Form_Load();
+    void Command1_Click();
+    // Every timer of the cycle shares this handler; `step` is its row.
+    void Timer_Timer(std::size_t step);
+
+    std::vector<CycleStep> cycle;
+    std::vector<QTimer*> timers;
+    QPushButton* Command1;
+    QLabel* frase;
+};

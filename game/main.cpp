@@ -1,0 +1,13 @@
+#include "display_font.h"
+#include "form1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    installDisplayFont();
+    auto* dialog = new Form1;
+    dialog->show();
+    return app.exec();
+}

@@ -1,0 +1,285 @@
+#include "display_font.h"
+#include "form1.h"
+#include "window_checks.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const QString kSharePath = QStringLiteral("\\\\SERVER\\DISCO SERVER");
+
+// What the error box showed when it came up.
+struct SeenBox {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Arms a check for the modal box that `action` opens, records it and closes it with OK.
+SeenBox boxOpenedBy(const std::function<void()>& action)
+{
+    SeenBox seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    action();
+    QApplication::processEvents();
+    return seen;
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installDisplayFont(); }
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void driveList();
+    void focusStartsOnOkAndTabFollowsTheOrder();
+    void enterPressesOnlyTheFocusedButton_data();
+    void enterPressesOnlyTheFocusedButton();
+    void escapeDoesNothing();
+    void typedTextIsNotCompletedNorListed();
+    void wrongAnswer_data();
+    void wrongAnswer();
+    void rightAnswerOpensTheEndScreens();
+
+private:
+    template <class T> T* control(const char* name) { return form->findChild<T*>(name); }
+    void typeAnswer(const QString& drive, const QString& path);
+
+    QPointer<Form1> form;
+};
+
+void Form1Test::init()
+{
+    form = new Form1;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+}
+
+void Form1Test::cleanup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Form1Test::typeAnswer(const QString& drive, const QString& path)
+{
+    auto* combo1 = control<QComboBox>("Combo1");
+    combo1->lineEdit()->selectAll();
+    QTest::keyClicks(combo1->lineEdit(), drive);
+    QTest::keyClicks(control<QComboBox>("Combo2")->lineEdit(), path);
+}
+
+void Form1Test::window()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Connetti unità a rete"));
+    QCOMPARE(form->size(), QSize(418, 125));
+    QVERIFY(hasAppIcon(form));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::FramelessWindowHint));
+    QVERIFY(form->minimumSize() != form->maximumSize()); // the frame stays sizable
+}
+
+void Form1Test::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("place");
+
+    QTest::newRow("Label1") << "Label1" << "QLabel" << "Unità:" << QRect(32, 8, 41, 17);
+    QTest::newRow("Combo1") << "Combo1" << "QComboBox" << "E:" << QRect(88, 8, 225, 21);
+    QTest::newRow("Command1") << "Command1" << "QPushButton" << "OK" << QRect(336, 8, 73, 25);
+    QTest::newRow("Label2") << "Label2" << "QLabel" << "Percorso:" << QRect(8, 40, 73, 57);
+    QTest::newRow("Combo2") << "Combo2" << "QComboBox" << "" << QRect(88, 40, 225, 21);
+    QTest::newRow("Command2") << "Command2" << "QPushButton" << "Annulla"
+                              << QRect(336, 40, 73, 25);
+    QTest::newRow("Check1") << "Check1" << "QCheckBox" << "Riconnetti all'avvio"
+                            << QRect(88, 72, 153, 17);
+}
+
+void Form1Test::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, text);
+    QFETCH(QRect, place);
+
+    QWidget* widget = form->findChild<QWidget*>(name);
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->metaObject()->className(), className);
+    QCOMPARE(widget->geometry(), place);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QCOMPARE(combo->currentText(), text);
+        QVERIFY(combo->isEditable());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QCOMPARE(button->text(), text);
+    }
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) QVERIFY(!check->isChecked());
+}
+
+void Form1Test::driveList()
+{
+    auto* combo1 = control<QComboBox>("Combo1");
+    QStringList drives;
+    for (int i = 0; i < combo1->count(); ++i) drives << combo1->itemText(i);
+    QCOMPARE(drives, QStringList({"E:", "F:", "G:", "I:", "J:", "K:", "L:", "M:", "N:", "O:",
+                                  "P:", "Q:", "R:", "S:", "T:", "U:", "V:", "W:", "X:", "Y:",
+                                  "Z:"}));
+    QCOMPARE(control<QComboBox>("Combo2")->count(), 0);
+}
+
+void Form1Test::focusStartsOnOkAndTabFollowsTheOrder()
+{
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>("Command1"));
+    for (const char* next : {"Command2", "Combo1", "Combo2", "Check1", "Command1"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        // An editable combo box hands the focus to its line edit.
+        if (focused && qobject_cast<QComboBox*>(focused->parentWidget()))
+            focused = focused->parentWidget();
+        QCOMPARE(focused, control<QWidget>(next));
+    }
+}
+
+void Form1Test::enterPressesOnlyTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("boxShown");
+    QTest::addColumn<bool>("formClosed");
+
+    QTest::newRow("OK") << "Command1" << true << false;
+    QTest::newRow("Annulla") << "Command2" << false << true;
+    QTest::newRow("drive") << "Combo1" << false << false;
+    QTest::newRow("path") << "Combo2" << false << false;
+    QTest::newRow("check box") << "Check1" << false << false;
+}
+
+void Form1Test::enterPressesOnlyTheFocusedButton()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, boxShown);
+    QFETCH(bool, formClosed);
+
+    control<QComboBox>("Combo2")->setEditText("x");
+    form->findChild<QWidget*>(focused)->setFocus();
+    const SeenBox seen = boxOpenedBy(
+        [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    QCOMPARE(seen.shown, boxShown);
+    QCOMPARE(form.isNull() || !form->isVisible(), formClosed);
+    if (!formClosed) {
+        QCOMPARE(control<QComboBox>("Combo1")->count(), 21);
+        QCOMPARE(control<QComboBox>("Combo2")->count(), 0);
+    }
+}
+
+void Form1Test::escapeDoesNothing()
+{
+    for (const char* name : {"Command1", "Command2", "Combo1", "Combo2", "Check1"}) {
+        control<QWidget>(name)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY2(!form.isNull() && form->isVisible(), name);
+    }
+}
+
+void Form1Test::typedTextIsNotCompletedNorListed()
+{
+    typeAnswer("F", "\\\\s");
+    QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("F"));
+    QCOMPARE(control<QComboBox>("Combo2")->currentText(), QStringLiteral("\\\\s"));
+    QTest::keyClick(control<QComboBox>("Combo2")->lineEdit(), Qt::Key_Return);
+    QCOMPARE(control<QComboBox>("Combo2")->count(), 0);
+}
+
+void Form1Test::wrongAnswer_data()
+{
+    QTest::addColumn<QString>("drive");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("reconnect");
+
+    QTest::newRow("another drive") << "F:" << kSharePath << false;
+    QTest::newRow("drive in lower case") << "e:" << kSharePath << false;
+    QTest::newRow("path in lower case") << "E:" << "\\\\server\\disco server" << false;
+    QTest::newRow("one backslash") << "E:" << "\\SERVER\\DISCO SERVER" << false;
+    QTest::newRow("trailing blank") << "E:" << kSharePath + " " << false;
+    QTest::newRow("leading blank") << "E:" << " " + kSharePath << false;
+    QTest::newRow("server only") << "E:" << "\\\\SERVER" << false;
+    QTest::newRow("empty path") << "E:" << "" << false;
+    QTest::newRow("drive blank") << "E: " << kSharePath << false;
+    QTest::newRow("reconnect set") << "F:" << kSharePath << true;
+}
+
+void Form1Test::wrongAnswer()
+{
+    QFETCH(QString, drive);
+    QFETCH(QString, path);
+    QFETCH(bool, reconnect);
+
+    control<QCheckBox>("Check1")->setChecked(reconnect);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        typeAnswer(drive, path);
+        const SeenBox seen =
+            boxOpenedBy([this] { QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Rete di Windows"));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen.text, QStringLiteral("Errore durante la connessione\r\ndi E:\r\n\r\n"
+                                           "Operazione di accesso non eseguita"));
+        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("E:"));
+        QCOMPARE(control<QComboBox>("Combo2")->currentText(), QString());
+        QVERIFY(form->isVisible());
+        QVERIFY(topLevelNamed("Fine") == nullptr);
+    }
+}
+
+void Form1Test::rightAnswerOpensTheEndScreens()
+{
+    auto* combo1 = control<QComboBox>("Combo1");
+    combo1->setCurrentIndex(1);
+    combo1->setCurrentIndex(0); // chosen from the list
+    control<QCheckBox>("Check1")->setChecked(true);
+    QTest::keyClicks(control<QComboBox>("Combo2")->lineEdit(), kSharePath);
+    QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(form.isNull());
+    QWidget* fine = topLevelNamed("Fine");
+    QWidget* credits = topLevelNamed("conclusione");
+    QVERIFY(fine != nullptr);
+    QVERIFY(credits != nullptr);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,42 @@
+#include "window_checks.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QtTest>
+
+QWidget* topLevelNamed(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible()) return widget;
+    }
+    return nullptr;
+}
+
+bool screenLabelIs(const QLabel* label, const QString& text, const QRect& place,
+                   const QColor& colour, double points, bool italic)
+{
+    auto fail = [&](const QString& what) {
+        qWarning("%s: %s", qPrintable(label ? label->objectName() : QString("?")),
+                 qPrintable(what));
+        return false;
+    };
+    if (label == nullptr) return fail("missing");
+    if (label->text() != text) return fail("text " + label->text());
+    if (label->geometry() != place) return fail("place");
+    if (label->palette().color(label->foregroundRole()) != colour) return fail("colour");
+    if (label->font().family() != "Tempus Sans ITC") return fail("family " + label->font().family());
+    if (!qFuzzyCompare(label->font().pointSizeF(), points)) return fail("size");
+    if (!label->font().bold() || label->font().italic() != italic) return fail("style");
+    if (label->alignment() != (Qt::AlignHCenter | Qt::AlignTop) || !label->wordWrap())
+        return fail("alignment");
+    if (label->autoFillBackground()) return fail("background not transparent");
+    return true;
+}
+
+bool hasAppIcon(const QWidget* window)
+{
+    const QList<QSize> sizes = window->windowIcon().availableSizes();
+    return sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16));
+}
