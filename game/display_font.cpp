@@ -6,8 +6,8 @@
 void installDisplayFont()
 {
     QStringList families;
-    for (const char* file : {":/assets/fonts/ComicNeue-Bold.otf",
-                             ":/assets/fonts/ComicNeue-BoldItalic.otf"}) {
+    for (const char* file :
+         {":/assets/fonts/ComicNeue-Bold.otf", ":/assets/fonts/ComicNeue-BoldItalic.otf"}) {
         int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
         if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
     }

@@ -2,6 +2,7 @@
 
 #include "conclusione.h"
 #include "display_font.h"
+#include "scenario_text.h"
 #include "screen_parts.h"
 #include "twips.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 const QString kFirstMessage = QStringLiteral("Ricordandoti che questo è solo un gioco...");
 
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-
 } // namespace
 
 // Each timer fires once: it shows its text and starts the next. Timer12 starts Timer1, not
@@ -32,7 +28,7 @@ std::vector<Fine::CycleStep> Fine::messageCycle()
     return {
         {"start", 3500, "...non ti sembra comunque di esagerare ? ...", "Timer1"},
         {"Timer1", 2500, "Lo so che l'amministratore del server...", "Timer2"},
-        {"Timer2", 2500, "..." + text(grix::SiteUrl) + " è un po'...", "Timer3"},
+        {"Timer2", 2500, "..." + scenarioText(grix::SiteUrl) + " è un po'...", "Timer3"},
         {"Timer3", 2500, "...come dire...", "Timer4"},
         {"Timer4", 2500, "...TONTO, ma sempre con lui te la devi prendere?", "Timer5"},
         {"Timer5", 2500, "...Cambia server! Entra nel CyberSpazio...", "Timer6"},
@@ -58,7 +54,7 @@ Fine::Fine() : cycle(messageCycle())
     addScreenLabel(this, "Label2", "Sei riuscito per la seconda volta ad hackerare il server",
                    twipsRect(1560, 4080, 8295, 1695), QColor(0x80, 0x40, 0x00),
                    displayFont(20.25, true));
-    addScreenLabel(this, "Label4", text(grix::SiteDomain), twipsRect(1440, 5640, 8415, 615),
+    addScreenLabel(this, "Label4", scenarioText(grix::SiteDomain), twipsRect(1440, 5640, 8415, 615),
                    QColor(0x00, 0x00, 0xC0), displayFont(26.25, true));
     Command1 = addCloseButton(this, twipsRect(5400, 6600, 1095, 495));
     frase = addScreenLabel(this, "frase", kFirstMessage, twipsRect(0, 7560, 11655, 375),
@@ -92,7 +88,10 @@ void Fine::Form_Load()
     credits->showMaximized();
 }
 
-void Fine::Command1_Click() { close(); }
+void Fine::Command1_Click()
+{
+    close();
+}
 
 void Fine::Timer_Timer(std::size_t step)
 {

@@ -2,6 +2,7 @@
 
 #include "app_icon.h"
 #include "fine.h"
+#include "scenario_text.h"
 #include "twips.h"
 
 #include <grix/scenario.h>
@@ -19,11 +20,6 @@ const QString kErrorTitle = QStringLiteral("Rete di Windows");
 const QString kErrorText = QStringLiteral(
     "Errore durante la connessione\r\ndi E:\r\n\r\nOperazione di accesso non eseguita");
 const QString kResetDrive = QStringLiteral("E:");
-
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
 
 // Both fields take exactly what is typed: no completion, nothing added to the list.
 QComboBox* answerField(QWidget* parent, const char* name, const QRect& place)
@@ -71,8 +67,10 @@ Form1::Form1()
 
     Label1 = fieldLabel(this, "Label1", QStringLiteral("Unità:"), twipsRect(480, 120, 615, 255));
     Combo1 = answerField(this, "Combo1", twipsRect(1320, 120, 3375, 315));
-    Command1 = dialogButton(this, "Command1", QStringLiteral("OK"), twipsRect(5040, 120, 1095, 375));
-    Label2 = fieldLabel(this, "Label2", QStringLiteral("Percorso:"), twipsRect(120, 600, 1095, 855));
+    Command1 =
+        dialogButton(this, "Command1", QStringLiteral("OK"), twipsRect(5040, 120, 1095, 375));
+    Label2 =
+        fieldLabel(this, "Label2", QStringLiteral("Percorso:"), twipsRect(120, 600, 1095, 855));
     Combo2 = answerField(this, "Combo2", twipsRect(1320, 600, 3375, 315));
     Command2 =
         dialogButton(this, "Command2", QStringLiteral("Annulla"), twipsRect(5040, 600, 1095, 375));
@@ -100,8 +98,8 @@ void Form1::Form_Load()
 
 void Form1::Command1_Click()
 {
-    if (Combo1->currentText() == text(grix::TargetDrive) &&
-        Combo2->currentText() == text(grix::SharePath)) {
+    if (Combo1->currentText() == scenarioText(grix::TargetDrive) &&
+        Combo2->currentText() == scenarioText(grix::SharePath)) {
         (new Fine)->makeVisible();
         close();
         return;
@@ -112,4 +110,7 @@ void Form1::Command1_Click()
     box.exec();
 }
 
-void Form1::Command2_Click() { close(); }
+void Form1::Command2_Click()
+{
+    close();
+}

@@ -27,15 +27,13 @@ private:
 
 void CloseOrderTest::cleanup()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeAllWindows();
 }
 
 void CloseOrderTest::perform(const QString& step)
 {
     auto click = [](const QString& window, const char* button) {
-        QTest::mouseClick(topLevelNamed(window)->findChild<QPushButton*>(button),
-                          Qt::LeftButton);
+        QTest::mouseClick(topLevelNamed(window)->findChild<QPushButton*>(button), Qt::LeftButton);
     };
     if (step == "Annulla") {
         click("Form1", "Command2");

@@ -39,8 +39,7 @@ void ConclusioneTest::init()
 
 void ConclusioneTest::cleanup()
 {
-    if (credits) credits->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeAllWindows();
 }
 
 void ConclusioneTest::window()
@@ -62,17 +61,21 @@ void ConclusioneTest::labels_data()
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("italic");
 
-    QTest::newRow("Label2") << "Label2" << "Programma ideato e creato da:"
-                            << QRect(104, 184, 553, 49) << QColor(0x008080) << 20.25 << true;
-    QTest::newRow("Label4") << "Label4" << "Dalvorin" << QRect(64, 272, 305, 41)
-                            << QColor(0x804000) << 26.25 << true;
+    QTest::newRow("Label2") << "Label2"
+                            << "Programma ideato e creato da:" << QRect(104, 184, 553, 49)
+                            << QColor(0x008080) << 20.25 << true;
+    QTest::newRow("Label4") << "Label4"
+                            << "Dalvorin" << QRect(64, 272, 305, 41) << QColor(0x804000) << 26.25
+                            << true;
     QTest::newRow("Label5") << "Label5" << TEST_AUTHOR_EMAIL << QRect(72, 312, 305, 41)
                             << QColor(0x00C0C0) << 15.75 << false;
-    QTest::newRow("Label3") << "Label3" << "[Pernilot]" << QRect(400, 360, 305, 41)
-                            << QColor(0x804000) << 26.25 << true;
+    QTest::newRow("Label3") << "Label3"
+                            << "[Pernilot]" << QRect(400, 360, 305, 41) << QColor(0x804000) << 26.25
+                            << true;
     QTest::newRow("Label7") << "Label7" << TEST_COAUTHOR_EMAIL << QRect(416, 400, 305, 41)
                             << QColor(0x00C0C0) << 15.75 << false;
-    QTest::newRow("Label8") << "Label8" << "G.R.X. Vantomeri crew" << QRect(232, 512, 305, 41)
+    QTest::newRow("Label8") << "Label8"
+                            << "G.R.X. Vantomeri crew" << QRect(232, 512, 305, 41)
                             << QColor(0x804040) << 15.75 << false;
 }
 

@@ -80,8 +80,7 @@ void FineTest::init()
 
 void FineTest::cleanup()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeAllWindows();
 }
 
 void FineTest::window()
@@ -104,14 +103,15 @@ void FineTest::labels_data()
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<double>("points");
 
-    QTest::newRow("Label1") << "Label1" << "THE END" << QRect(0, 176, 777, 137)
-                            << QColor(0x008080) << 48.0;
-    QTest::newRow("Label2") << "Label2" << "Sei riuscito per la seconda volta ad hackerare il server"
+    QTest::newRow("Label1") << "Label1"
+                            << "THE END" << QRect(0, 176, 777, 137) << QColor(0x008080) << 48.0;
+    QTest::newRow("Label2") << "Label2"
+                            << "Sei riuscito per la seconda volta ad hackerare il server"
                             << QRect(104, 272, 553, 113) << QColor(0x804000) << 20.25;
     QTest::newRow("Label4") << "Label4" << TEST_SITE_DOMAIN << QRect(96, 376, 561, 41)
                             << QColor(0x0000C0) << 26.25;
-    QTest::newRow("frase") << "frase" << kOpening << QRect(0, 504, 777, 25)
-                           << QColor(0xFF8000) << 15.75;
+    QTest::newRow("frase") << "frase" << kOpening << QRect(0, 504, 777, 25) << QColor(0xFF8000)
+                           << 15.75;
 }
 
 void FineTest::labels()
@@ -190,11 +190,13 @@ void FineTest::cycleRunsTwiceSkippingTheSecondMessage()
 void FineTest::closingStopsTheCycleAndLeavesTheCredits()
 {
     QList<QPointer<QTimer>> timers;
-    for (QTimer* timer : fine->findChildren<QTimer*>()) timers << timer;
+    for (QTimer* timer : fine->findChildren<QTimer*>())
+        timers << timer;
     QTest::mouseClick(fine->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(fine.isNull());
-    for (const QPointer<QTimer>& timer : timers) QVERIFY(timer.isNull());
+    for (const QPointer<QTimer>& timer : timers)
+        QVERIFY(timer.isNull());
     QVERIFY(topLevelNamed("conclusione") != nullptr);
 }
 

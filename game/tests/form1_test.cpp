@@ -81,9 +81,7 @@ void Form1Test::init()
 
 void Form1Test::cleanup()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeAllWindows();
 }
 
 void Form1Test::typeAnswer(const QString& drive, const QString& path)
@@ -114,15 +112,27 @@ void Form1Test::controls_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QRect>("place");
 
-    QTest::newRow("Label1") << "Label1" << "QLabel" << "Unità:" << QRect(32, 8, 41, 17);
-    QTest::newRow("Combo1") << "Combo1" << "QComboBox" << "E:" << QRect(88, 8, 225, 21);
-    QTest::newRow("Command1") << "Command1" << "QPushButton" << "OK" << QRect(336, 8, 73, 25);
-    QTest::newRow("Label2") << "Label2" << "QLabel" << "Percorso:" << QRect(8, 40, 73, 57);
-    QTest::newRow("Combo2") << "Combo2" << "QComboBox" << "" << QRect(88, 40, 225, 21);
-    QTest::newRow("Command2") << "Command2" << "QPushButton" << "Annulla"
-                              << QRect(336, 40, 73, 25);
-    QTest::newRow("Check1") << "Check1" << "QCheckBox" << "Riconnetti all'avvio"
-                            << QRect(88, 72, 153, 17);
+    QTest::newRow("Label1") << "Label1"
+                            << "QLabel"
+                            << "Unità:" << QRect(32, 8, 41, 17);
+    QTest::newRow("Combo1") << "Combo1"
+                            << "QComboBox"
+                            << "E:" << QRect(88, 8, 225, 21);
+    QTest::newRow("Command1") << "Command1"
+                              << "QPushButton"
+                              << "OK" << QRect(336, 8, 73, 25);
+    QTest::newRow("Label2") << "Label2"
+                            << "QLabel"
+                            << "Percorso:" << QRect(8, 40, 73, 57);
+    QTest::newRow("Combo2") << "Combo2"
+                            << "QComboBox"
+                            << "" << QRect(88, 40, 225, 21);
+    QTest::newRow("Command2") << "Command2"
+                              << "QPushButton"
+                              << "Annulla" << QRect(336, 40, 73, 25);
+    QTest::newRow("Check1") << "Check1"
+                            << "QCheckBox"
+                            << "Riconnetti all'avvio" << QRect(88, 72, 153, 17);
 }
 
 void Form1Test::controls()
@@ -152,10 +162,10 @@ void Form1Test::driveList()
 {
     auto* combo1 = control<QComboBox>("Combo1");
     QStringList drives;
-    for (int i = 0; i < combo1->count(); ++i) drives << combo1->itemText(i);
-    QCOMPARE(drives, QStringList({"E:", "F:", "G:", "I:", "J:", "K:", "L:", "M:", "N:", "O:",
-                                  "P:", "Q:", "R:", "S:", "T:", "U:", "V:", "W:", "X:", "Y:",
-                                  "Z:"}));
+    for (int i = 0; i < combo1->count(); ++i)
+        drives << combo1->itemText(i);
+    QCOMPARE(drives, QStringList({"E:", "F:", "G:", "I:", "J:", "K:", "L:", "M:", "N:", "O:", "P:",
+                                  "Q:", "R:", "S:", "T:", "U:", "V:", "W:", "X:", "Y:", "Z:"}));
     QCOMPARE(control<QComboBox>("Combo2")->count(), 0);
 }
 
@@ -193,8 +203,8 @@ void Form1Test::enterPressesOnlyTheFocusedButton()
 
     control<QComboBox>("Combo2")->setEditText("x");
     form->findChild<QWidget*>(focused)->setFocus();
-    const SeenBox seen = boxOpenedBy(
-        [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    const SeenBox seen =
+        boxOpenedBy([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
     QCOMPARE(seen.shown, boxShown);
     QCOMPARE(form.isNull() || !form->isVisible(), formClosed);
     if (!formClosed) {
@@ -229,12 +239,17 @@ void Form1Test::wrongAnswer_data()
 
     QTest::newRow("another drive") << "F:" << kSharePath << false;
     QTest::newRow("drive in lower case") << "e:" << kSharePath << false;
-    QTest::newRow("path in lower case") << "E:" << "\\\\server\\disco server" << false;
-    QTest::newRow("one backslash") << "E:" << "\\SERVER\\DISCO SERVER" << false;
+    QTest::newRow("path in lower case") << "E:"
+                                        << "\\\\server\\disco server" << false;
+    QTest::newRow("one backslash") << "E:"
+                                   << "\\SERVER\\DISCO SERVER" << false;
     QTest::newRow("trailing blank") << "E:" << kSharePath + " " << false;
-    QTest::newRow("leading blank") << "E:" << " " + kSharePath << false;
-    QTest::newRow("server only") << "E:" << "\\\\SERVER" << false;
-    QTest::newRow("empty path") << "E:" << "" << false;
+    QTest::newRow("leading blank") << "E:"
+                                   << " " + kSharePath << false;
+    QTest::newRow("server only") << "E:"
+                                 << "\\\\SERVER" << false;
+    QTest::newRow("empty path") << "E:"
+                                << "" << false;
     QTest::newRow("drive blank") << "E: " << kSharePath << false;
     QTest::newRow("reconnect set") << "F:" << kSharePath << true;
 }
@@ -248,8 +263,8 @@ void Form1Test::wrongAnswer()
     control<QCheckBox>("Check1")->setChecked(reconnect);
     for (int attempt = 0; attempt < 2; ++attempt) {
         typeAnswer(drive, path);
-        const SeenBox seen =
-            boxOpenedBy([this] { QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton); });
+        const SeenBox seen = boxOpenedBy(
+            [this] { QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton); });
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("Rete di Windows"));
         QCOMPARE(seen.icon, QMessageBox::Critical);

@@ -6,6 +6,13 @@
 #include <QLabel>
 #include <QtTest>
 
+void closeAllWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widget->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 QWidget* topLevelNamed(const QString& name)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -26,7 +33,8 @@ bool screenLabelIs(const QLabel* label, const QString& text, const QRect& place,
     if (label->text() != text) return fail("text " + label->text());
     if (label->geometry() != place) return fail("place");
     if (label->palette().color(label->foregroundRole()) != colour) return fail("colour");
-    if (label->font().family() != "Tempus Sans ITC") return fail("family " + label->font().family());
+    if (label->font().family() != "Tempus Sans ITC")
+        return fail("family " + label->font().family());
     if (!qFuzzyCompare(label->font().pointSizeF(), points)) return fail("size");
     if (!label->font().bold() || label->font().italic() != italic) return fail("style");
     if (label->alignment() != (Qt::AlignHCenter | Qt::AlignTop) || !label->wordWrap())

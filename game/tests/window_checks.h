@@ -9,6 +9,9 @@ class QWidget;
 
 // Checks shared by the tests of the three windows.
 
+// Closes every window and lets the closed ones be destroyed.
+void closeAllWindows();
+
 // The visible top-level widget with this object name, or nullptr.
 QWidget* topLevelNamed(const QString& name);
 

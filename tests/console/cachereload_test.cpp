@@ -36,8 +36,8 @@ const std::string kFailure = "\n\nFailed to access NBT driver 1";
 
 ToolCase succeeds(std::string name, std::string hosts, std::vector<std::string> args = {"-R"})
 {
-    return {std::move(name), std::move(args), kSuccess, 0, kLongPauseMs,
-            Hosts::file(std::move(hosts))};
+    return {
+        std::move(name), std::move(args), kSuccess, 0, kLongPauseMs, Hosts::file(std::move(hosts))};
 }
 
 ToolCase fails(std::string name, Hosts hosts)
@@ -88,7 +88,10 @@ const std::vector<ToolCase> kCases = {
 
 class CacheReload : public testing::TestWithParam<ToolCase> {};
 
-TEST_P(CacheReload, AnswersExactly) { checkToolCase(TOOL_PATH, GetParam()); }
+TEST_P(CacheReload, AnswersExactly)
+{
+    checkToolCase(TOOL_PATH, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Grixnbtstat, CacheReload, testing::ValuesIn(kCases), caseName);
 

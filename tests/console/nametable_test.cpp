@@ -50,7 +50,10 @@ const ToolCase kCases[] = {
 
 class NameTable : public testing::TestWithParam<ToolCase> {};
 
-TEST_P(NameTable, AnswersExactly) { checkToolCase(TOOL_PATH, GetParam()); }
+TEST_P(NameTable, AnswersExactly)
+{
+    checkToolCase(TOOL_PATH, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Grixstat, NameTable, testing::ValuesIn(kCases), caseName);
 

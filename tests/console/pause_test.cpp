@@ -1,5 +1,5 @@
-#include "tool_runner.h"
 #include "lesson_folder.h"
+#include "tool_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -71,7 +71,10 @@ const ToolCase kCases[] = {
 
 class Shares : public testing::TestWithParam<ToolCase> {};
 
-TEST_P(Shares, AnswersExactly) { checkToolCase(TOOL_PATH, GetParam()); }
+TEST_P(Shares, AnswersExactly)
+{
+    checkToolCase(TOOL_PATH, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Grixnet, Shares, testing::ValuesIn(kCases), caseName);
 

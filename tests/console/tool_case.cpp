@@ -31,4 +31,7 @@ void checkToolCase(const std::filesystem::path& tool, const ToolCase& row)
     EXPECT_LT(result.elapsed, std::chrono::milliseconds(row.pauseMs) + kSlack);
 }
 
-std::string caseName(const testing::TestParamInfo<ToolCase>& info) { return info.param.name; }
+std::string caseName(const testing::TestParamInfo<ToolCase>& info)
+{
+    return info.param.name;
+}

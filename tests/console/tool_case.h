@@ -19,7 +19,10 @@ struct ToolCase {
     Hosts hosts = Hosts::missing();
 };
 
-inline void PrintTo(const ToolCase& row, std::ostream* os) { *os << row.name; }
+inline void PrintTo(const ToolCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 // Pauses this long are not sat through in the tables: the case checks that the output is
 // there and that the tool is still waiting, then stops it.

@@ -43,7 +43,8 @@ ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<st
     std::vector<std::string> argvStrings{tool.string()};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& arg : argvStrings) argv.push_back(arg.data());
+    for (std::string& arg : argvStrings)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     const std::string folder = workingFolder.string();
 
@@ -101,11 +102,15 @@ bool ToolProcess::running()
     return !exited;
 }
 
-void ToolProcess::signal(int number) { ::kill(child, number); }
+void ToolProcess::signal(int number)
+{
+    ::kill(child, number);
+}
 
 ToolResult ToolProcess::finish()
 {
-    while (outFd >= 0 || errFd >= 0) drain(-1);
+    while (outFd >= 0 || errFd >= 0)
+        drain(-1);
     if (!exited) {
         while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
         }

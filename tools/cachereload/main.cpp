@@ -48,7 +48,8 @@ public:
     bool next(std::string_view& word)
     {
         int c = get();
-        while (c >= 0 && isBlank(c)) c = get();
+        while (c >= 0 && isBlank(c))
+            c = get();
         std::size_t length = 0;
         while (c >= 0 && !isBlank(c)) {
             if (length == sizeof riga - 1) return false;
@@ -98,10 +99,10 @@ bool beginsWithPreloadEntry(int fd)
 
 void writeUsage()
 {
-    for (std::string_view line : kUsage) console::write(line);
+    for (std::string_view line : kUsage)
+        console::write(line);
     console::write("               statistics.\n\nPogramma creato da " +
-                   std::string(grix::AuthorName) + " <" + std::string(grix::AuthorEmail) +
-                   ">\n");
+                   std::string(grix::AuthorName) + " <" + std::string(grix::AuthorEmail) + ">\n");
 }
 
 } // namespace

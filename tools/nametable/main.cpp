@@ -28,27 +28,18 @@ struct NameRow {
 };
 
 constexpr NameRow kNameRows[] = {
-    {grix::ServerName, "<00>", "UNIQUE"},
-    {grix::WorkgroupName, "<00>", "GROUP"},
-    {grix::ServerName, "<03>", "UNIQUE"},
-    {grix::ServerName, "<20>", "UNIQUE"},
+    {grix::ServerName, "<00>", "UNIQUE"},   {grix::WorkgroupName, "<00>", "GROUP"},
+    {grix::ServerName, "<03>", "UNIQUE"},   {grix::ServerName, "<20>", "UNIQUE"},
     {grix::WorkgroupName, "<1E>", "GROUP"},
 };
-
-std::string padded(std::string_view text, std::size_t width)
-{
-    std::string cell(text);
-    if (cell.size() < width) cell.append(width - cell.size(), ' ');
-    return cell;
-}
 
 std::string nameTable()
 {
     std::string table = "\n\n Name                Type        Status\n";
     table += std::string(45, '-') + "\n";
     for (const NameRow& row : kNameRows) {
-        table += padded(row.name, 15) + std::string(row.suffix) + "  " + padded(row.type, 12) +
-                 "Registered\n";
+        table += console::padded(row.name, 15) + std::string(row.suffix) + "  " +
+                 console::padded(row.type, 12) + "Registered\n";
     }
     table += "\n";
     return table;
@@ -56,7 +47,8 @@ std::string nameTable()
 
 void writeUsage()
 {
-    for (std::string_view line : kUsage) console::write(line);
+    for (std::string_view line : kUsage)
+        console::write(line);
     console::write("\n\nProgramma creato da... " + std::string(grix::AuthorName) + " <" +
                    std::string(grix::AuthorEmail) + ">\n");
 }

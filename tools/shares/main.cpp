@@ -44,8 +44,7 @@ const HelpEntry kHelpEntries[] = {
      {"Connette o disconnette da una risorsa", "condivisa oppure visualizza informazioni sulle",
       "connessioni."}},
     {"NET VER",
-     {"Visualizza il tipo e il numero di versione del redirector",
-      "del gruppo di lavoro in uso."}},
+     {"Visualizza il tipo e il numero di versione del redirector", "del gruppo di lavoro in uso."}},
     {"NET VIEW",
      {"Visualizza un elenco dei computer che condividono",
       "risorse oppure un elenco di risorse condivise", "su un computer specifico."}},
@@ -70,13 +69,6 @@ constexpr std::string_view kNoNetwork =
 constexpr std::size_t kCommandWidth = 13;
 constexpr std::size_t kShareWidth = 26;
 
-std::string padded(std::string_view text, std::size_t width)
-{
-    std::string cell(text);
-    if (cell.size() < width) cell.append(width - cell.size(), ' ');
-    return cell;
-}
-
 std::string credit()
 {
     return "\nProgramma creato da " + std::string(grix::AuthorName) + " <" +
@@ -85,17 +77,19 @@ std::string credit()
 
 void writeHelp()
 {
-    for (std::string_view line : kIntroduction) console::write(line);
+    for (std::string_view line : kIntroduction)
+        console::write(line);
     std::vector<std::string> lines;
     for (const HelpEntry& entry : kHelpEntries) {
-        std::string column = padded(entry.command, kCommandWidth);
+        std::string column = console::padded(entry.command, kCommandWidth);
         for (std::string_view text : entry.description) {
             lines.push_back(column + std::string(text) + "\n");
             column = std::string(kCommandWidth, ' ');
         }
     }
     lines.back() += credit(); // the help's last line and the credit go out in one write
-    for (const std::string& line : lines) console::write(line);
+    for (const std::string& line : lines)
+        console::write(line);
     console::write(kSucceeded);
 }
 
@@ -104,7 +98,7 @@ void writeShares()
     console::write("\nCondivisione Tipo         Commento\n");
     console::write(std::string(36, '-') + "\n");
     for (const Share& share : kShares) {
-        console::write(padded(share.name, kShareWidth) + std::string(share.type) + "\n");
+        console::write(console::padded(share.name, kShareWidth) + std::string(share.type) + "\n");
     }
     console::write(kSucceeded);
 }
