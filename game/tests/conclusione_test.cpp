@@ -23,6 +23,7 @@ private slots:
     void labels();
     void crewLabelIsFramed();
     void bannerAndButton();
+    void escapeDoesNothingAndEnterPressesChiudi() { checkScreenKeys(credits); }
     void standInFontAnswersToTheDisplayFamily();
     void closeButtonClosesTheWindow();
 

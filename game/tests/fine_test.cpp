@@ -62,6 +62,7 @@ private slots:
     void labels_data();
     void labels();
     void bannerAndButton();
+    void escapeDoesNothingAndEnterPressesChiudi() { checkScreenKeys(fine); }
     void timers();
     void firstMessagesChangeOnTime();
     void cycleRunsTwiceSkippingTheSecondMessage();

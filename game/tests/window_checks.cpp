@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 void closeAllWindows()
@@ -41,6 +43,21 @@ bool screenLabelIs(const QLabel* label, const QString& text, const QRect& place,
         return fail("alignment");
     if (label->autoFillBackground()) return fail("background not transparent");
     return true;
+}
+
+void checkScreenKeys(QWidget* screen)
+{
+    QPointer<QWidget> watched(screen);
+    auto* button = screen->findChild<QPushButton*>("Command1");
+    QVERIFY(button != nullptr);
+    button->setFocus();
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QTest::keyClick(button, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!watched.isNull() && watched->isVisible());
+    QTest::keyClick(button, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watched.isNull());
 }
 
 bool hasAppIcon(const QWidget* window)

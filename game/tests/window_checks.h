@@ -20,5 +20,9 @@ QWidget* topLevelNamed(const QString& name);
 bool screenLabelIs(const QLabel* label, const QString& text, const QRect& place,
                    const QColor& colour, double points, bool italic);
 
+// Escape leaves the screen open; Enter on its focused CHIUDI closes it. Fails the running
+// test where it does not.
+void checkScreenKeys(QWidget* screen);
+
 // The icon carries the 32 and 16 pixel pictures.
 bool hasAppIcon(const QWidget* window);
