@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -50,6 +52,13 @@ ToolCase fails(std::string name, std::string hosts)
     return fails(std::move(name), Hosts::file(std::move(hosts)));
 }
 
+// The hosts file a new lesson folder starts with.
+std::string starterHostsFile()
+{
+    std::ifstream file(STARTER_HOSTS_FILE, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 const std::vector<ToolCase> kCases = {
     {"NoArguments", {}, kUsage, 1, 0, Hosts::file(kEntry)},
     {"LowerCaseOption", {"-r"}, kRefusal, 1, 0, Hosts::file(kEntry)},
@@ -65,7 +74,9 @@ const std::vector<ToolCase> kCases = {
     succeeds("WindowsLineEnds", "\r\n" + kAddress + " SERVER #PRE\r\n"),
     succeeds("TabsFormFeedsVerticalTabs", "\t\f" + kAddress + "\tSERVER\v#PRE\f"),
     succeeds("FurtherArgumentsIgnored", kEntry, {"-R", "-x", ""}),
+    succeeds("EntryWrittenAtopTheStarterFile", kEntry + "\n" + starterHostsFile()),
 
+    fails("StarterFile", starterHostsFile()),
     fails("EmptyFile", ""),
     fails("OnlyWhitespace", " \n\t\r\n"),
     fails("AddressOnly", kAddress + "\n"),
@@ -94,6 +105,11 @@ TEST_P(CacheReload, AnswersExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Grixnbtstat, CacheReload, testing::ValuesIn(kCases), caseName);
+
+TEST(Grixnbtstat, StarterHostsFileIsThereForTheCasesAbove)
+{
+    EXPECT_NE(starterHostsFile().find("#PRE"), std::string::npos);
+}
 
 TEST(Grixnbtstat, SuccessWaitsTheFullHundredSecondsThenEndsWithZero)
 {
