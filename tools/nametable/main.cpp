@@ -27,11 +27,15 @@ struct NameRow {
     std::string_view type;
 };
 
+// clang-format off
 constexpr NameRow kNameRows[] = {
-    {grix::ServerName, "<00>", "UNIQUE"},   {grix::WorkgroupName, "<00>", "GROUP"},
-    {grix::ServerName, "<03>", "UNIQUE"},   {grix::ServerName, "<20>", "UNIQUE"},
+    {grix::ServerName,    "<00>", "UNIQUE"},
+    {grix::WorkgroupName, "<00>", "GROUP"},
+    {grix::ServerName,    "<03>", "UNIQUE"},
+    {grix::ServerName,    "<20>", "UNIQUE"},
     {grix::WorkgroupName, "<1E>", "GROUP"},
 };
+// clang-format on
 
 std::string nameTable()
 {
