@@ -14,6 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 # Retries the command for up to $1 seconds.
 wait_until() {
@@ -24,6 +25,13 @@ wait_until() {
         [ "$tries" -gt 0 ] || return 1
         sleep 0.1
     done
+}
+
+# Moves the pointer into the window and clicks there. The click is a separate call: the
+# window may be gone the moment the click lands, and xdotool must not look it up again.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    xdotool click 1
 }
 
 window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
@@ -59,7 +67,7 @@ functions=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*
 # Focus starts on OK: three tabs reach the path field.
 xdotool key --delay 50 Tab Tab Tab
 xdotool type --delay 30 '\\SERVER\DISCO SERVER'
-xdotool mousemove --window "$dialog" 372 20 click 1   # OK, at 336,8 and 73 x 25
+click_at "$dialog" 372 20   # OK, at 336,8 and 73 x 25
 
 end_title='^Fine  - Quorvane -$'
 wait_until 20 has_window "$end_title" || fail "the end screen did not open"
@@ -80,12 +88,12 @@ credits_position=$(echo "$stacking" | grep -n -i "$(printf '0x%x' "$credits")" |
 [ -n "$end_position" ] && [ -n "$credits_position" ] && [ "$end_position" -gt "$credits_position" ] ||
     fail "the end screen is not above the credits screen"
 
-xdotool mousemove --window "$end_screen" 396 456 click 1   # CHIUDI, at 360,440 and 73 x 33
+click_at "$end_screen" 396 456   # CHIUDI, at 360,440 and 73 x 33
 wait_until 10 has_no_window "$end_title" || fail "the end screen's CHIUDI did not close it"
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "the program ended before the credits were closed"
 
-xdotool mousemove --window "$credits" 384 484 click 1   # CHIUDI, at 344,472 and 81 x 25
+click_at "$credits" 384 484   # CHIUDI, at 344,472 and 81 x 25
 wait_until 10 sh -c "! kill -0 $app" || fail "the program did not end after the credits' CHIUDI"
 status=0
 wait "$app" || status=$?
