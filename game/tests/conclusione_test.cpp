@@ -45,12 +45,7 @@ void ConclusioneTest::cleanup()
 
 void ConclusioneTest::window()
 {
-    QCOMPARE(credits->windowTitle(), QStringLiteral("Conclusione"));
-    QVERIFY(hasAppIcon(credits));
-    QVERIFY(credits->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(credits->windowType(), Qt::Window);
-    QVERIFY(credits->windowState() & Qt::WindowMaximized);
-    QCOMPARE(credits->backgroundRole(), QPalette::Base);
+    checkScreenWindow(credits, QStringLiteral("Conclusione"), QPalette::Base);
 }
 
 void ConclusioneTest::labels_data()
@@ -104,10 +99,8 @@ void ConclusioneTest::crewLabelIsFramed()
 void ConclusioneTest::bannerAndButton()
 {
     QVERIFY(QImageReader::supportedImageFormats().contains("jpeg"));
-    auto* image = credits->findChild<QLabel*>("Image1");
-    QCOMPARE(image->geometry(), QRect(136, 64, 512, 46));
-    QCOMPARE(image->pixmap().size(), QSize(512, 46));
-    QCOMPARE(credits->findChild<QFrame*>("Shape1")->geometry(), QRect(136, 64, 513, 49));
+    checkBanner(credits);
+    if (QTest::currentTestFailed()) return;
     auto* button = credits->findChild<QPushButton*>("Command1");
     QCOMPARE(button->text(), QStringLiteral("CHIUDI"));
     QCOMPARE(button->geometry(), QRect(344, 472, 81, 25));

@@ -86,12 +86,8 @@ void FineTest::cleanup()
 
 void FineTest::window()
 {
-    QCOMPARE(fine->windowTitle(), QStringLiteral("Fine  - Quorvane -"));
-    QVERIFY(hasAppIcon(fine));
-    QVERIFY(fine->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(fine->windowType(), Qt::Window); // a tool window would not end the program
-    QVERIFY(fine->windowState() & Qt::WindowMaximized);
-    QCOMPARE(fine->backgroundRole(), QPalette::HighlightedText);
+    checkScreenWindow(fine, QStringLiteral("Fine  - Quorvane -"), QPalette::HighlightedText);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(fine->autoFillBackground());
     QVERIFY(topLevelNamed("conclusione") != nullptr); // shown while the end screen loaded
 }
@@ -128,13 +124,9 @@ void FineTest::labels()
 
 void FineTest::bannerAndButton()
 {
-    auto* image = fine->findChild<QLabel*>("Image1");
-    QVERIFY(image != nullptr);
-    QCOMPARE(image->geometry(), QRect(136, 64, 512, 46));
-    QCOMPARE(image->pixmap().size(), QSize(512, 46));
+    checkBanner(fine);
+    if (QTest::currentTestFailed()) return;
     auto* outline = fine->findChild<QFrame*>("Shape1");
-    QVERIFY(outline != nullptr);
-    QCOMPARE(outline->geometry(), QRect(136, 64, 513, 49));
     QCOMPARE(outline->frameShape(), QFrame::Box);
     QCOMPARE(outline->palette().color(outline->foregroundRole()), QColor(0x008080));
     auto* button = fine->findChild<QPushButton*>("Command1");

@@ -45,6 +45,27 @@ bool screenLabelIs(const QLabel* label, const QString& text, const QRect& place,
     return true;
 }
 
+void checkScreenWindow(QWidget* screen, const QString& caption, QPalette::ColorRole background)
+{
+    QCOMPARE(screen->windowTitle(), caption);
+    QVERIFY(hasAppIcon(screen));
+    QVERIFY(screen->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(screen->windowType(), Qt::Window);
+    QVERIFY(screen->windowState() & Qt::WindowMaximized);
+    QCOMPARE(screen->backgroundRole(), background);
+}
+
+void checkBanner(QWidget* screen)
+{
+    auto* image = screen->findChild<QLabel*>("Image1");
+    QVERIFY(image != nullptr);
+    QCOMPARE(image->geometry(), QRect(136, 64, 512, 46));
+    QCOMPARE(image->pixmap().size(), QSize(512, 46));
+    auto* outline = screen->findChild<QFrame*>("Shape1");
+    QVERIFY(outline != nullptr);
+    QCOMPARE(outline->geometry(), QRect(136, 64, 513, 49));
+}
+
 void checkScreenKeys(QWidget* screen)
 {
     QPointer<QWidget> watched(screen);

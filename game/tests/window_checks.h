@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 
@@ -19,6 +20,14 @@ QWidget* topLevelNamed(const QString& name);
 // first difference after logging it.
 bool screenLabelIs(const QLabel* label, const QString& text, const QRect& place,
                    const QColor& colour, double points, bool italic);
+
+// A full-screen window: its caption and icon, no frame, an ordinary window (a tool window
+// would not end the program), maximized, with the given background. Fails the running test
+// where it is not.
+void checkScreenWindow(QWidget* screen, const QString& caption, QPalette::ColorRole background);
+
+// The banner at its own 512 x 46 pixels, and its outline. Fails the running test where not.
+void checkBanner(QWidget* screen);
 
 // Escape leaves the screen open; Enter on its focused CHIUDI closes it. Fails the running
 // test where it does not.
