@@ -1,5 +1,6 @@
 #include "conclusione.h"
 #include "display_font.h"
+#include "test_settings.h"
 #include "window_checks.h"
 
 #include <QApplication>

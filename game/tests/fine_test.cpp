@@ -1,5 +1,6 @@
 #include "display_font.h"
 #include "fine.h"
+#include "test_settings.h"
 #include "window_checks.h"
 
 #include <QApplication>

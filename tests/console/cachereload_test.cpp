@@ -1,3 +1,4 @@
+#include "test_settings.h"
 #include "tool_case.h"
 #include "tool_runner.h"
 

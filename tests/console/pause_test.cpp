@@ -1,4 +1,5 @@
 #include "lesson_folder.h"
+#include "test_settings.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>

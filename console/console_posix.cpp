@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -41,11 +42,36 @@ void pause(int milliseconds)
     }
 }
 
-std::string padded(std::string_view text, std::size_t width)
+InputFile::InputFile(std::string_view path)
 {
-    std::string cell(text);
-    if (cell.size() < width) cell.append(width - cell.size(), ' ');
-    return cell;
+    // Non-blocking open, so a named pipe with no writer does not hang the open itself;
+    // reads block again, so a pipe's writer is waited for like any file's data.
+    int fd = ::open(std::string(path).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    handle = fd;
+}
+
+InputFile::~InputFile()
+{
+    close();
+}
+
+std::ptrdiff_t InputFile::read(char* buffer, std::size_t size)
+{
+    if (!isOpen()) return -1;
+    ssize_t got;
+    do {
+        got = ::read(static_cast<int>(handle), buffer, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+void InputFile::close()
+{
+    if (isOpen()) ::close(static_cast<int>(handle));
+    handle = kClosed;
 }
 
 } // namespace console

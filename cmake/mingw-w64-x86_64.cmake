@@ -1,0 +1,19 @@
+# Cross-builds for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64):
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(grix_mingw x86_64-w64-mingw32)
+# The posix flavour ships std::thread and friends; either serves these programs.
+find_program(CMAKE_CXX_COMPILER NAMES ${grix_mingw}-g++-posix ${grix_mingw}-g++ REQUIRED)
+find_program(CMAKE_C_COMPILER NAMES ${grix_mingw}-gcc-posix ${grix_mingw}-gcc)
+find_program(CMAKE_RC_COMPILER NAMES ${grix_mingw}-windres REQUIRED)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${grix_mingw})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Runs on a bare Windows: no MinGW runtime DLLs beside the programs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace preload {
+
+// Fills up to `size` bytes of `buffer`: how many it gave, 0 at the end, below 0 on an error.
+using ByteSource = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
+// The rule of the name-cache reload: true when the first three blank-separated words are
+// the server's address, its name and #PRE, bytes exact. A word of 1024 bytes or more never
+// matches, and nothing is asked of the source once a word has failed or the third matched.
+bool beginsWithPreloadEntry(const ByteSource& source);
+
+} // namespace preload
