@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Draws Grixrete's pictures: the icon (two networked computers, 32 and 16 pixels, 16 colours)
 and the banner (512 x 46 JPEG with the crew's lettering). Run it here after changing it;
-the pictures it writes are committed beside it. Needs python3-pil."""
+the pictures it writes are committed beside it. Needs python3-pil.
+The desktop's larger icons (48, 64 and 128 pixels) are the small ones with every pixel
+made a square block, so they keep the same 16 colours and the same drawing."""
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
@@ -53,6 +55,13 @@ def network_icon(size):
     return image
 
 
+def enlarged_icon(size, base):
+    """`base` pixel icon grown by a whole factor to `size` pixels."""
+    image = network_icon(base).resize((size, size), Image.Resampling.NEAREST)
+    image.info["transparency"] = TRANSPARENT
+    return image
+
+
 def banner():
     width, height = 512, 46
     image = Image.new("RGB", (width, height))
@@ -75,4 +84,7 @@ def banner():
 if __name__ == "__main__":
     network_icon(32).save(HERE / "icon-32.png", bits=4, optimize=True)
     network_icon(16).save(HERE / "icon-16.png", bits=4, optimize=True)
+    # 48 is three times the 16-pixel drawing; 64 and 128 grow the 32-pixel one.
+    for size, base in ((48, 16), (64, 32), (128, 32)):
+        enlarged_icon(size, base).save(HERE / f"icon-{size}.png", bits=4, optimize=True)
     banner().save(HERE / "banner.jpg", quality=92)
