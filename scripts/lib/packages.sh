@@ -39,3 +39,7 @@ grix_install_packages() {
         exit 1
     fi
 }
+
+# What ./scripts/package and the package test add: dpkg-shlibdeps and file for CPack's
+# .deb, and the checkers of the package, its desktop entries and its metainfo.
+GRIX_PACKAGE_PACKAGES="dpkg-dev file lintian desktop-file-utils appstream"
