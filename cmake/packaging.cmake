@@ -42,7 +42,20 @@ function(grix_copyright_text out file)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 grix_copyright_text(grix_expat_text "${PROJECT_SOURCE_DIR}/LICENSE")
-grix_copyright_text(grix_ofl_text "${PROJECT_SOURCE_DIR}/game/assets/fonts/OFL.txt")
+set(grix_font_copyright "")
+set(grix_font_licence "")
+if(GRIX_BUILD_GAME)
+    set(grix_font_copyright "Files: game/assets/fonts/*
+Copyright: 2014-2016 Craig Rozynski
+           2014 Hrant Papazian
+           2016 Brandon Schoech
+License: OFL-1.1
+Comment: Comic Neue Bold and Bold Italic, built into Grixrete unmodified.
+
+")
+    grix_copyright_text(grix_ofl_text "${PROJECT_SOURCE_DIR}/game/assets/fonts/OFL.txt")
+    set(grix_font_licence "\nLicense: OFL-1.1\n${grix_ofl_text}\n")
+endif()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in" "${grix_generated}/copyright" @ONLY)
 
 configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in" "${grix_generated}/changelog"

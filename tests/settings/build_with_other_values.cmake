@@ -27,4 +27,16 @@ endif()
 
 run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}" -L console --output-on-failure
     --parallel ${cores} -E SuccessWaitsTheFullHundredSeconds)
+
+# Installed without the game, the kit holds nothing of it; its copyright names the author.
+run(${CMAKE_COMMAND} --install "${WORK}" --prefix "${WORK}/root")
+file(GLOB_RECURSE game_files RELATIVE "${WORK}/root" "${WORK}/root/*Grixrete*"
+    "${WORK}/root/*metainfo*" "${WORK}/root/*OFL*")
+if(game_files)
+    message(FATAL_ERROR "GRIX_BUILD_GAME=OFF still installs the game's files: ${game_files}")
+endif()
+file(READ "${WORK}/root/share/doc/grix/copyright" copyright)
+if(NOT copyright MATCHES "Dalvorin <maestra\\.rossi\\+grix@scuola\\.example\\.net>")
+    message(FATAL_ERROR "The installed copyright file does not follow GRIX_AUTHOR_EMAIL")
+endif()
 file(REMOVE_RECURSE "${WORK}")
