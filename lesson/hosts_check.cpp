@@ -41,7 +41,11 @@ Verdict checkHostsFile(const fs::path& folder, const fs::path& hosts)
         if (errno == ENOENT) return {false, "manca il file windows/lmhosts", reset};
         return {false, "non posso leggere windows/lmhosts (" + reasonText(errno) + ")", ""};
     }
-    if (S_ISDIR(info.st_mode)) return {false, "windows/lmhosts è una cartella, non un file", ""};
+    if (S_ISDIR(info.st_mode)) {
+        return {false, "windows/lmhosts è una cartella, non un file",
+                "Spostala altrove, poi rimetti il file con: grix-lezione azzera " +
+                    shellQuoted(folder)};
+    }
     // A pipe or a device could keep the check waiting for ever.
     if (!S_ISREG(info.st_mode)) return {false, "windows/lmhosts non è un file normale", reset};
 

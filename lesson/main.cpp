@@ -48,10 +48,10 @@ struct Verb {
 
 constexpr Verb kVerbs[] = {
     {"prepara", "[CARTELLA]", "crea comandi/LEGGIMI.txt e windows/lmhosts", prepara, false, false},
-    {"azzera", "[--si] [CARTELLA]", "rimette lmhosts com'era all'inizio (--si: senza chiedere)",
-     azzera, false, true},
-    {"controlla", "[CARTELLA...]", "dice se il passo 2 è fatto o che errore c'è in lmhosts",
-     controlla, true, false},
+    {"azzera", "[--si] [CARTELLA]", "rimette il file lmhosts iniziale (--si: non chiede)", azzera,
+     false, true},
+    {"controlla", "[CARTELLA...]", "dice se il passo 2 è fatto, o quale errore c'è", controlla,
+     true, false},
     {"apri", "[CARTELLA]", "prepara se serve e apre un terminale in comandi/", apri, false, false},
 };
 
