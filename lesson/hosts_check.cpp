@@ -83,11 +83,21 @@ std::string ownerOf(const fs::path& folder)
 
 Verdict checkLesson(const fs::path& folder)
 {
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
+    // Learners' homes are often closed to other users: that is not a missing folder.
+    auto closed = [&folder](int error) {
+        return Verdict{
+            false,
+            "non posso entrare nella cartella " + folder.string() + " (" + reasonText(error) + ")",
+            "Controlla come root, per esempio: sudo grix-lezione controlla " + shellQuoted(folder)};
+    };
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT) return closed(errno);
         return {false, "la cartella " + folder.string() + " non esiste",
                 "Preparala con: grix-lezione prepara " + shellQuoted(folder)};
     }
+    if (!S_ISDIR(info.st_mode)) return {false, folder.string() + " non è una cartella", ""};
+    if (::access(folder.c_str(), X_OK) != 0) return closed(errno);
     return checkHostsFile(folder, LessonPaths(folder).hosts);
 }
 

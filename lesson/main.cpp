@@ -68,6 +68,7 @@ void writeUsage(std::ostream& out)
     }
     out << "\nOpzioni:\n  " << std::left << std::setw(kSynopsisWidth) << "-h, --help"
         << "mostra questo aiuto\n\n"
+           "azzera chiede conferma solo quando legge da un terminale.\n"
            "Stato di uscita: 0 fatto, 1 non fatto o non riuscito, 2 comando sbagliato.\n";
 }
 

@@ -182,6 +182,25 @@ TEST(Controlla, AFolderThatIsNotThereIsNotDone)
     EXPECT_EQ(result.status, 1);
 }
 
+TEST(Controlla, AFolderClosedToTheCheckerIsNotCalledMissing)
+{
+    ScratchFolder scratch;
+    const fs::path home = scratch.path() / "casa";
+    const fs::path folder = home / "lezione-grix";
+    fs::create_directories(folder / "windows");
+    writeFile(folder / "windows" / "lmhosts", kEntry + "\n");
+    // Root reads everything: the check then runs as nobody.
+    fs::permissions(home, runningAsRoot() ? fs::perms(0700) : fs::perms::none);
+    const LauncherResult result =
+        runLauncher({{"controlla", folder.string()}, scratch.path(), {}, {}, runningAsRoot()});
+    EXPECT_EQ(result.out, "Passo 2 non ancora fatto: non posso entrare nella cartella " +
+                              folder.string() +
+                              " (permesso negato).\nControlla come root, per esempio: sudo "
+                              "grix-lezione controlla " +
+                              folder.string() + "\n");
+    EXPECT_EQ(result.status, 1);
+}
+
 TEST(Controlla, ADoneFolderIsSaidDone)
 {
     LessonFolder lesson(Hosts::file(kEntry + "\n# commento\n"));

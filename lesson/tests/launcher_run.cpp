@@ -46,7 +46,7 @@ LauncherResult runLauncher(const LauncherCall& call)
         argvStrings = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
                        "--regid=" + std::to_string(kNobody), "--clear-groups", "--"};
     }
-    argvStrings.push_back(LAUNCHER_PATH);
+    argvStrings.push_back(call.program.string());
     argvStrings.insert(argvStrings.end(), call.args.begin(), call.args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvStrings)

@@ -19,6 +19,7 @@ struct LauncherCall {
     // When set, stdin is a terminal that receives these bytes; otherwise /dev/null.
     std::optional<std::string> terminalInput = std::nullopt;
     bool asNobody = false; // run as the user nobody (the test must be root)
+    std::filesystem::path program = LAUNCHER_PATH;
 };
 
 LauncherResult runLauncher(const LauncherCall& call);

@@ -145,6 +145,24 @@ TEST(Prepara, AgainKeepsTheLearnersFilesAndSaysSo)
               std::string::npos);
 }
 
+TEST(Launcher, WithoutItsDataSaysWhereItLookedAndTouchesNothing)
+{
+    ScratchFolder scratch;
+    const fs::path alone = scratch.path() / "bin" / "grix-lezione";
+    fs::create_directory(alone.parent_path());
+    fs::copy_file(LAUNCHER_PATH, alone);
+    const fs::path folder = scratch.path() / "lezione";
+    LauncherCall call{{"prepara", folder.string()}};
+    call.program = alone;
+    const LauncherResult result = runLauncher(call);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "grix-lezione: mancano i file della lezione (LEGGIMI.txt e lmhosts) "
+                          "nella cartella " +
+                              (scratch.path() / "share" / "grix").string() +
+                              " (non esiste): reinstalla il kit.\n");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 struct ResetCase {
     std::string name;
     std::vector<std::string> options;
