@@ -70,7 +70,7 @@ bool answeredYes()
 
 } // namespace
 
-bool prepareLesson(const fs::path& folder, const KitData& kit, const char* verb)
+bool prepareLesson(const fs::path& folder, const KitData& kit, std::string_view verb)
 {
     const LessonPaths lesson(folder);
     if (!mayChangeLesson(folder, verb)) return false;

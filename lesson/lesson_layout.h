@@ -3,6 +3,7 @@
 #include "kit_data.h"
 
 #include <filesystem>
+#include <string_view>
 
 // The parts of a learner's lesson folder.
 struct LessonPaths {
@@ -21,7 +22,7 @@ struct LessonPaths {
 // Lays out comandi/LEGGIMI.txt and windows/lmhosts, keeping a learner's edited lmhosts (and
 // an edited LEGGIMI.txt under another name). Says on stdout what it did, on stderr why it
 // could not; false then.
-bool prepareLesson(const std::filesystem::path& folder, const KitData& kit, const char* verb);
+bool prepareLesson(const std::filesystem::path& folder, const KitData& kit, std::string_view verb);
 
 // Puts the starter lmhosts back; asks first when stdin is a terminal and `confirmed` is
 // false. Returns the exit status.

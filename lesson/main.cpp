@@ -133,6 +133,44 @@ int apri(const Call& call)
     return kNotDone;
 }
 
+// Reads the verb's options and folders into `call`; an ending status when the command line
+// is already answered (help) or wrong.
+std::optional<int> readCall(const Verb& verb, const std::vector<std::string_view>& args, Call& call)
+{
+    bool optionsOver = false;
+    for (const std::string_view arg : args) {
+        if (!optionsOver && (arg == "-h" || arg == "--help")) {
+            writeUsage(std::cout);
+            return kDone;
+        }
+        if (!optionsOver && arg == "--") {
+            optionsOver = true;
+        } else if (!optionsOver && arg == "--si" && verb.takesSi) {
+            call.confirmed = true;
+        } else if (!optionsOver && arg.size() > 1 && arg.starts_with('-')) {
+            return badCall("opzione sconosciuta per " + std::string(verb.name) + ": '" +
+                           std::string(arg) + "'");
+        } else if (arg.empty()) {
+            return badCall("il nome della cartella è vuoto");
+        } else {
+            call.folders.push_back(absoluteFolder(arg));
+        }
+    }
+    if (call.folders.size() > 1 && !verb.severalFolders) {
+        return badCall(std::string(verb.name) + " vuole una cartella sola, non " +
+                       std::to_string(call.folders.size()));
+    }
+    if (call.folders.empty()) {
+        const std::optional<fs::path> folder = defaultFolder();
+        if (!folder) {
+            complain("non so qual è la tua cartella home: indica la cartella della lezione.");
+            return kBadCall;
+        }
+        call.folders.push_back(*folder);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -152,39 +190,7 @@ int main(int argc, char* argv[])
             (first.starts_with('-') ? "opzione sconosciuta: '" : "comando sconosciuto: '") +
             std::string(first) + "'");
     }
-
     Call call;
-    bool optionsOver = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!optionsOver && (arg == "-h" || arg == "--help")) {
-            writeUsage(std::cout);
-            return kDone;
-        }
-        if (!optionsOver && arg == "--") {
-            optionsOver = true;
-        } else if (!optionsOver && arg == "--si" && verb->takesSi) {
-            call.confirmed = true;
-        } else if (!optionsOver && arg.size() > 1 && arg.starts_with('-')) {
-            return badCall("opzione sconosciuta per " + std::string(verb->name) + ": '" +
-                           std::string(arg) + "'");
-        } else if (arg.empty()) {
-            return badCall("il nome della cartella è vuoto");
-        } else {
-            call.folders.push_back(absoluteFolder(arg));
-        }
-    }
-    if (call.folders.size() > 1 && !verb->severalFolders) {
-        return badCall(std::string(verb->name) + " vuole una cartella sola, non " +
-                       std::to_string(call.folders.size()));
-    }
-    if (call.folders.empty()) {
-        const std::optional<fs::path> folder = defaultFolder();
-        if (!folder) {
-            complain("non so qual è la tua cartella home: indica la cartella della lezione.");
-            return kBadCall;
-        }
-        call.folders.push_back(*folder);
-    }
+    if (std::optional<int> ending = readCall(*verb, {argv + 2, argv + argc}, call)) return *ending;
     return verb->run(call);
 }
