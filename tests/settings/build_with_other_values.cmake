@@ -25,6 +25,6 @@ if(qt_entries)
     message(FATAL_ERROR "GRIX_BUILD_GAME=OFF still looked for Qt: ${qt_entries}")
 endif()
 
-run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}" -L console --output-on-failure
+run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}" -L "console|lesson" --output-on-failure
     --parallel ${cores} -E SuccessWaitsTheFullHundredSeconds)
 file(REMOVE_RECURSE "${WORK}")
