@@ -307,6 +307,19 @@ Diagnosis diagnoseHosts(std::string_view bytes)
         if (start != first[0].offset) found->hint += " Poi sposta la voce all'inizio del file.";
         return *found;
     }
+    // An entry written over the starter file's example keeps the example's '#'.
+    for (std::size_t line = 1; line <= starts.size(); ++line) {
+        std::string_view text = lineText(bytes, starts, line);
+        while (!text.empty() && (text.front() == '#' || isBlank(text.front())))
+            text.remove_prefix(1);
+        std::vector<Word> words = wordsFrom(text, 0, 1);
+        if (!words.empty() && words[0].text == kAddress) {
+            return {"la voce alla riga " + std::to_string(line) +
+                        " comincia con #, quindi è un commento",
+                    "Togli il # all'inizio della riga e porta la voce in cima al file, prima dei "
+                    "commenti."};
+        }
+    }
     return {"nel file ci sono solo commenti: manca la voce del server",
             "Scrivi sulla prima riga, prima dei commenti, l'indirizzo del server, il suo nome e "
             "#PRE."};
