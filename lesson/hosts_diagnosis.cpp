@@ -90,7 +90,7 @@ std::string_view lineText(std::string_view bytes, const std::vector<std::size_t>
     return line;
 }
 
-// The length of the invisible character at `at` (a control byte, a special blank, a zero
+// The length of the invisible character at `at` (a control byte, an unusual blank, a zero
 // width mark, a BOM), or 0.
 std::size_t invisibleAt(std::string_view bytes, std::size_t at)
 {

@@ -62,10 +62,25 @@ void sayWhatToDo(const fs::path& folder)
               << "  e leggi LEGGIMI.txt (per esempio con: less LEGGIMI.txt).\n";
 }
 
+bool hasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void openTerminalIn(const fs::path& folder, const fs::path& programFolder)
 {
+    // Over a remote text session a terminal window has nowhere to open.
+    if (!hasDisplay()) {
+        std::cout << "Non c'è uno schermo grafico su cui aprire un terminale.\n";
+        sayWhatToDo(folder);
+        return;
+    }
     const std::optional<fs::path> terminal = findProgram(kTerminal);
     if (!terminal) {
         std::cout << "Non trovo un terminale da aprire (" << kTerminal << ").\n";

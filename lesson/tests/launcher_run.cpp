@@ -75,8 +75,12 @@ LauncherResult runLauncher(const LauncherCall& call)
         ::dup2(input, STDIN_FILENO);
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
-        for (const std::string& setting : call.environment)
-            ::putenv(const_cast<char*>(setting.c_str()));
+        for (const std::string& setting : call.environment) {
+            if (setting.find('=') == std::string::npos)
+                ::unsetenv(setting.c_str());
+            else
+                ::putenv(const_cast<char*>(setting.c_str()));
+        }
         if (::chdir(call.workingFolder.c_str()) == 0) ::execv(argv[0], argv.data());
         ::_exit(127);
     }

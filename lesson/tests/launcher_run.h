@@ -15,7 +15,7 @@ struct LauncherResult {
 struct LauncherCall {
     std::vector<std::string> args;
     std::filesystem::path workingFolder = std::filesystem::temp_directory_path();
-    std::vector<std::string> environment = {}; // NAME=VALUE, added to the test's own
+    std::vector<std::string> environment = {}; // NAME=VALUE set, or NAME removed
     // When set, stdin is a terminal that receives these bytes; otherwise /dev/null.
     std::optional<std::string> terminalInput = std::nullopt;
     bool asNobody = false; // run as the user nobody (the test must be root)

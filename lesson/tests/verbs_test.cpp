@@ -258,29 +258,57 @@ TEST(Apri, PreparesTheFolderAndOpensTheTerminalInComandiWithTheToolsOnItsPath)
     const fs::path folder = scratch.path() / "lezione";
     const fs::path record = scratch.path() / "record";
     const fs::path bin = fakeTerminal(scratch.path() / "bin");
-    const LauncherResult result =
-        runLauncher({{"apri", folder.string()},
-                     scratch.path(),
-                     {"PATH=" + bin.string() + ":/usr/bin:/bin", "RECORD=" + record.string()}});
+    const LauncherResult result = runLauncher(
+        {{"apri", folder.string()},
+         scratch.path(),
+         {"PATH=" + bin.string() + ":/usr/bin:/bin", "RECORD=" + record.string(), "DISPLAY=:99"}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(readFile(record),
               (folder / "comandi").string() + "\n" + (fs::path(RELOAD_TOOL_PATH)).string() + "\n");
     EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), starterHosts());
 }
 
-TEST(Apri, WithoutATerminalSaysWhereTheFolderIs)
+struct NoTerminal {
+    std::string name;
+    std::vector<std::string> environment; // applied after a PATH with the stand-in terminal
+    std::string why;
+};
+
+inline void PrintTo(const NoTerminal& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ApriWithout : public testing::TestWithParam<NoTerminal> {};
+
+TEST_P(ApriWithout, SaysWhereTheFolderIsAndWhatToDo)
 {
     ScratchFolder scratch;
     const fs::path folder = scratch.path() / "lezione";
-    const LauncherResult result = runLauncher(
-        {{"apri", folder.string()}, scratch.path(), {"PATH=" + scratch.path().string()}});
+    const fs::path bin = fakeTerminal(scratch.path() / "bin");
+    std::vector<std::string> environment{"PATH=" + bin.string(), "RECORD=/dev/null"};
+    environment.insert(environment.end(), GetParam().environment.begin(),
+                       GetParam().environment.end());
+    const LauncherResult result =
+        runLauncher({{"apri", folder.string()}, scratch.path(), environment});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find("Non trovo un terminale da aprire (x-terminal-emulator).\nApri tu "
-                              "un terminale, scrivi  cd " +
-                              (folder / "comandi").string()),
+    EXPECT_NE(result.out.find(GetParam().why + "\nApri tu un terminale, scrivi  cd " +
+                              (folder / "comandi").string() + "  e leggi LEGGIMI.txt"),
               std::string::npos)
         << result.out;
     EXPECT_TRUE(fs::is_regular_file(folder / "comandi" / "LEGGIMI.txt"));
 }
+
+const NoTerminal kNoTerminals[] = {
+    {"Terminal",
+     {"PATH=/nonexistent", "DISPLAY=:99"},
+     "Non trovo un terminale da aprire (x-terminal-emulator)."},
+    {"Display",
+     {"DISPLAY", "WAYLAND_DISPLAY"},
+     "Non c'è uno schermo grafico su cui aprire un terminale."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Apri, ApriWithout, testing::ValuesIn(kNoTerminals),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
