@@ -31,6 +31,27 @@ bool readSome(int fd, std::string* into)
     return true;
 }
 
+// The launcher and its data copied where nobody can reach them: the build tree may lie in a
+// home that is closed to other users.
+fs::path launcherForNobody(const fs::path& launcher)
+{
+    static const ScratchFolder kit;
+    const fs::path copy = kit.path() / "bin" / launcher.filename();
+    if (!fs::exists(copy)) {
+        const fs::path data =
+            (copy.parent_path() / fs::relative(KIT_DATA_FOLDER, launcher.parent_path()))
+                .lexically_normal();
+        fs::create_directories(copy.parent_path());
+        fs::create_directories(data);
+        fs::copy_file(launcher, copy);
+        fs::copy(KIT_DATA_FOLDER, data);
+        for (const auto& entry : fs::recursive_directory_iterator(kit.path()))
+            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec,
+                            fs::perm_options::add);
+    }
+    return copy;
+}
+
 } // namespace
 
 bool runningAsRoot()
@@ -46,7 +67,8 @@ LauncherResult runLauncher(const LauncherCall& call)
         argvStrings = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
                        "--regid=" + std::to_string(kNobody), "--clear-groups", "--"};
     }
-    argvStrings.push_back(call.program.string());
+    argvStrings.push_back(call.asNobody ? launcherForNobody(call.program).string()
+                                        : call.program.string());
     argvStrings.insert(argvStrings.end(), call.args.begin(), call.args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvStrings)
