@@ -1,12 +1,12 @@
+#include "hosts_file_cases.h"
 #include "test_settings.h"
 #include "tool_case.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,66 +37,38 @@ const std::string kRefusal = "Non ho tutte queste funzioni! Leggi il LEGGIMI.txt
 const std::string kSuccess = "\nSuccessful purge and preload of the NBT Remote Cache Name Table.\n";
 const std::string kFailure = "\n\nFailed to access NBT driver 1";
 
-ToolCase succeeds(std::string name, std::string hosts, std::vector<std::string> args = {"-R"})
+// The command lines that never reach the hosts file, then every hosts file of the shared table.
+std::vector<ToolCase> allCases()
 {
-    return {
-        std::move(name), std::move(args), kSuccess, 0, kLongPauseMs, Hosts::file(std::move(hosts))};
+    std::vector<ToolCase> cases = {
+        {"NoArguments", {}, kUsage, 1, 0, Hosts::file(kEntry)},
+        {"LowerCaseOption", {"-r"}, kRefusal, 1, 0, Hosts::file(kEntry)},
+        {"EmptyOption", {""}, kRefusal, 1, 0, Hosts::file(kEntry)},
+        {"OptionWithTrailingBlank", {"-R "}, kRefusal, 1, 0, Hosts::file(kEntry)},
+        {"FurtherArgumentsIgnored",
+         {"-R", "-x", ""},
+         kSuccess,
+         0,
+         kLongPauseMs,
+         Hosts::file(kEntry)},
+    };
+    for (const HostsFileCase& row : hostsFileCases()) {
+        switch (row.reload) {
+        case Reload::Preloads:
+            cases.push_back({row.name, {"-R"}, kSuccess, 0, kLongPauseMs, row.hosts});
+            break;
+        case Reload::Fails:
+            cases.push_back({row.name, {"-R"}, kFailure, 1, 0, row.hosts});
+            break;
+        case Reload::CannotOpen:
+            cases.push_back({row.name, {"-R"}, kFailure, 1, 3000, row.hosts});
+            break;
+        }
+    }
+    return cases;
 }
 
-ToolCase fails(std::string name, Hosts hosts)
-{
-    return {std::move(name), {"-R"}, kFailure, 1, 0, std::move(hosts)};
-}
-
-ToolCase fails(std::string name, std::string hosts)
-{
-    return fails(std::move(name), Hosts::file(std::move(hosts)));
-}
-
-// The hosts file a new lesson folder starts with.
-std::string starterHostsFile()
-{
-    std::ifstream file(STARTER_HOSTS_FILE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-const std::vector<ToolCase> kCases = {
-    {"NoArguments", {}, kUsage, 1, 0, Hosts::file(kEntry)},
-    {"LowerCaseOption", {"-r"}, kRefusal, 1, 0, Hosts::file(kEntry)},
-    {"EmptyOption", {""}, kRefusal, 1, 0, Hosts::file(kEntry)},
-    {"OptionWithTrailingBlank", {"-R "}, kRefusal, 1, 0, Hosts::file(kEntry)},
-    {"NoHostsFile", {"-R"}, kFailure, 1, 3000, Hosts::missing()},
-    {"DanglingLink", {"-R"}, kFailure, 1, 3000, Hosts::linkTo("nowhere")},
-
-    succeeds("EntryFollowedByMore", kEntry + "\n10.0.0.1 OTHER\n# comment\n"),
-    succeeds("EntryAlone", kEntry),
-    succeeds("EntryOnThreeLines", kAddress + "\nSERVER\n#PRE\n"),
-    succeeds("BlankLinesAhead", "\n\n   \n" + kEntry + "\n"),
-    succeeds("WindowsLineEnds", "\r\n" + kAddress + " SERVER #PRE\r\n"),
-    succeeds("TabsFormFeedsVerticalTabs", "\t\f" + kAddress + "\tSERVER\v#PRE\f"),
-    succeeds("FurtherArgumentsIgnored", kEntry, {"-R", "-x", ""}),
-    succeeds("EntryWrittenAtopTheStarterFile", kEntry + "\n" + starterHostsFile()),
-
-    fails("StarterFile", starterHostsFile()),
-    fails("EmptyFile", ""),
-    fails("OnlyWhitespace", " \n\t\r\n"),
-    fails("AddressOnly", kAddress + "\n"),
-    fails("AddressAndServerOnly", kAddress + " SERVER\n"),
-    fails("ServerInLowerCase", kAddress + " server #PRE\n"),
-    fails("PreInLowerCase", kAddress + " SERVER #pre\n"),
-    fails("ThirdWordRunsIntoMore", kEntry + "#PRE\n"),
-    fails("CommentAhead", "# lmhosts\n" + kEntry + "\n"),
-    fails("OtherEntryAhead", "10.0.0.1 OTHER\n" + kEntry + "\n"),
-    fails("AddressWithLeadingZero", "0" + kEntry + "\n"),
-    fails("WordsGluedTogether", kAddress + "SERVER #PRE\n"),
-    fails("NulInsideAddress", kAddress + std::string(1, '\0') + "junk SERVER #PRE\n"),
-    fails("NulAfterServer", kAddress + " SERVER" + std::string(1, '\0') + " #PRE\n"),
-    fails("WordOf1024Bytes", std::string(1024, 'x') + " " + kEntry),
-    fails("EntryAfterHugeWord", std::string(1 << 20, 'x') + kEntry),
-    fails("HostsIsDirectory", Hosts::directory()),
-    fails("HostsIsEndlessZeros", Hosts::linkTo("/dev/zero")),
-    fails("HostsIsPipeWithoutWriter", Hosts::fifo()),
-};
+const std::vector<ToolCase> kCases = allCases();
 
 class CacheReload : public testing::TestWithParam<ToolCase> {};
 

@@ -25,7 +25,7 @@ if(qt_entries)
     message(FATAL_ERROR "GRIX_BUILD_GAME=OFF still looked for Qt: ${qt_entries}")
 endif()
 
-run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}" -L console --output-on-failure
+run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}" -L "console|lesson" --output-on-failure
     --parallel ${cores} -E SuccessWaitsTheFullHundredSeconds)
 
 # Installed without the game, the kit holds nothing of it; its copyright names the author.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What a teacher is told about a hosts file whose beginning is not the preload entry.
+struct Diagnosis {
+    std::string what; // the mistake, to follow "Passo 2 non ancora fatto: "
+    std::string hint; // how to put it right, one sentence
+};
+
+// The mistake seen in the first bytes of a hosts file that fails the reload's rule.
+Diagnosis diagnoseHosts(std::string_view bytes);

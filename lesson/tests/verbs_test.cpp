@@ -1,0 +1,314 @@
+#include "launcher_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kKitData = KIT_DATA_FOLDER;
+const std::string kHelpHint = " (aiuto: grix-lezione --help)\n";
+
+std::string starterHosts()
+{
+    return readFile(kKitData / "lmhosts");
+}
+
+// A lesson folder laid out by the launcher itself.
+fs::path preparedLesson(const ScratchFolder& scratch)
+{
+    const fs::path folder = scratch.path() / "lezione";
+    EXPECT_EQ(runLauncher({{"prepara", folder.string()}}).status, 0);
+    return folder;
+}
+
+struct HelpCase {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+inline void PrintTo(const HelpCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Help : public testing::TestWithParam<HelpCase> {};
+
+TEST_P(Help, ListsEveryVerbOnStdout)
+{
+    const LauncherResult result = runLauncher({GetParam().args});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    for (const char* verb : {"prepara [CARTELLA]", "azzera [--si] [CARTELLA]",
+                             "controlla [CARTELLA...]", "apri [CARTELLA]"}) {
+        EXPECT_NE(result.out.find(std::string("\n  ") + verb + " "), std::string::npos) << verb;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, Help,
+                         testing::Values(HelpCase{"Long", {"--help"}}, HelpCase{"Short", {"-h"}},
+                                         HelpCase{"AfterAVerb", {"controlla", "--help"}},
+                                         HelpCase{"AfterAFolder", {"azzera", "x", "-h"}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Launcher, NoArgumentsGiveTheUsageOnStderrAndStatusTwo)
+{
+    const LauncherResult result = runLauncher({{}});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("\n  prepara [CARTELLA]"), std::string::npos);
+}
+
+struct BadCall {
+    std::string name;
+    std::vector<std::string> args;
+    std::string complaint;
+};
+
+inline void PrintTo(const BadCall& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class BadCalls : public testing::TestWithParam<BadCall> {};
+
+TEST_P(BadCalls, GetOneItalianLineAndStatusTwoAndTouchNothing)
+{
+    ScratchFolder scratch;
+    const LauncherResult result = runLauncher({GetParam().args, scratch.path()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "grix-lezione: " + GetParam().complaint + kHelpHint);
+    EXPECT_TRUE(treeOf(scratch.path()).empty());
+}
+
+const BadCall kBadCalls[] = {
+    {"UnknownVerb", {"boh"}, "comando sconosciuto: 'boh'"},
+    {"VerbInCapitals", {"Prepara"}, "comando sconosciuto: 'Prepara'"},
+    {"UnknownOption", {"--versione"}, "opzione sconosciuta: '--versione'"},
+    {"UnknownOptionOfAVerb", {"prepara", "--forza"}, "opzione sconosciuta per prepara: '--forza'"},
+    {"YesOnlyForAzzera", {"controlla", "--si"}, "opzione sconosciuta per controlla: '--si'"},
+    {"TwoFolders", {"prepara", "a", "b"}, "prepara vuole una cartella sola, non 2"},
+    {"TwoFoldersToReset", {"azzera", "--si", "a", "b"}, "azzera vuole una cartella sola, non 2"},
+    {"EmptyFolderName", {"apri", ""}, "il nome della cartella è vuoto"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Launcher, BadCalls, testing::ValuesIn(kBadCalls),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Prepara, LaysOutOnlyTheLessonFilesInTheHomeFolderByDefault)
+{
+    ScratchFolder home;
+    const LauncherResult result =
+        runLauncher({{"prepara"}, home.path(), {"HOME=" + home.path().string()}});
+    const fs::path folder = home.path() / "lezione-grix";
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "Cartella della lezione pronta: " + folder.string() +
+                              "\nPer cominciare apri un terminale in " +
+                              (folder / "comandi").string() + " e leggi LEGGIMI.txt.\n");
+    EXPECT_EQ(treeOf(home.path()),
+              (std::vector<std::string>{"lezione-grix", "lezione-grix/comandi",
+                                        "lezione-grix/comandi/LEGGIMI.txt", "lezione-grix/windows",
+                                        "lezione-grix/windows/lmhosts"}));
+    EXPECT_EQ(readFile(folder / "comandi" / "LEGGIMI.txt"), readFile(kKitData / "LEGGIMI.txt"));
+    EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), starterHosts());
+}
+
+TEST(Prepara, AgainKeepsTheLearnersFilesAndSaysSo)
+{
+    ScratchFolder scratch;
+    const fs::path folder = preparedLesson(scratch);
+    const LauncherResult untouched = runLauncher({{"prepara", folder.string()}});
+    EXPECT_EQ(untouched.status, 0);
+    EXPECT_EQ(untouched.out.find("modificato"), std::string::npos) << untouched.out;
+
+    const std::string edited = "10.0.0.1 SERVER #PRE\n" + starterHosts();
+    writeFile(folder / "windows" / "lmhosts", edited);
+    writeFile(folder / "comandi" / "LEGGIMI.txt", "i miei appunti\n");
+    const LauncherResult again = runLauncher({{"prepara", folder.string()}});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), edited);
+    EXPECT_NE(again.out.find("Il file " + (folder / "windows" / "lmhosts").string() +
+                             " era già stato modificato e l'ho lasciato com'è"),
+              std::string::npos)
+        << again.out;
+    // The kit's text comes back; the learner's stays beside it.
+    EXPECT_EQ(readFile(folder / "comandi" / "LEGGIMI.txt"), readFile(kKitData / "LEGGIMI.txt"));
+    EXPECT_EQ(readFile(folder / "comandi" / "LEGGIMI-vecchio.txt"), "i miei appunti\n");
+    EXPECT_NE(again.out.find((folder / "comandi" / "LEGGIMI-vecchio.txt").string()),
+              std::string::npos);
+}
+
+TEST(Launcher, WithoutItsDataSaysWhereItLookedAndTouchesNothing)
+{
+    ScratchFolder scratch;
+    const fs::path alone = scratch.path() / "bin" / "grix-lezione";
+    fs::create_directory(alone.parent_path());
+    fs::copy_file(LAUNCHER_PATH, alone);
+    const fs::path folder = scratch.path() / "lezione";
+    LauncherCall call{{"prepara", folder.string()}};
+    call.program = alone;
+    const LauncherResult result = runLauncher(call);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "grix-lezione: mancano i file della lezione (LEGGIMI.txt e lmhosts) "
+                          "nella cartella " +
+                              (scratch.path() / "share" / "grix").string() +
+                              " (non esiste): reinstalla il kit.\n");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+struct ResetCase {
+    std::string name;
+    std::vector<std::string> options;
+    std::optional<std::string> terminalInput;
+    bool replaced;
+};
+
+inline void PrintTo(const ResetCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Azzera : public testing::TestWithParam<ResetCase> {};
+
+TEST_P(Azzera, PutsTheStarterFileBackOnlyWhenAllowed)
+{
+    const ResetCase& row = GetParam();
+    ScratchFolder scratch;
+    const fs::path folder = preparedLesson(scratch);
+    const fs::path hosts = folder / "windows" / "lmhosts";
+    const std::string edited = "la mia prova\n";
+    writeFile(hosts, edited);
+
+    std::vector<std::string> args{"azzera"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    args.push_back(folder.string());
+    const LauncherResult result = runLauncher({args, scratch.path(), {}, row.terminalInput});
+
+    const bool asked = result.err.find("[s/N]") != std::string::npos;
+    EXPECT_EQ(asked, row.terminalInput && row.options.empty()) << result.err;
+    EXPECT_EQ(readFile(hosts), row.replaced ? starterHosts() : edited);
+    EXPECT_EQ(result.status, row.replaced ? 0 : 1);
+    EXPECT_EQ(result.out, row.replaced
+                              ? "Ho rimesso il file lmhosts iniziale in " + hosts.string() + ".\n"
+                              : "Non ho cambiato niente.\n");
+    EXPECT_EQ(treeOf(scratch.path()).size(), 5u) << "nothing but lmhosts changes";
+}
+
+const ResetCase kResets[] = {
+    {"NoTerminalNoQuestion", {}, std::nullopt, true},
+    {"YesOptionNoQuestion", {"--si"}, "n\n", true},
+    {"AnswerS", {}, "s\n", true},
+    {"AnswerSiAccented", {}, "Sì\n", true},
+    {"AnswerNo", {}, "n\n", false},
+    {"AnswerJustEnter", {}, "\n", false},
+    {"AnswerSomethingElse", {}, "forse\n", false},
+    {"EndOfInput", {}, "\x04", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Launcher, Azzera, testing::ValuesIn(kResets),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Azzera, ReplacesALinkButNotTheFileItPointsTo)
+{
+    ScratchFolder scratch;
+    const fs::path folder = preparedLesson(scratch);
+    const fs::path elsewhere = scratch.path() / "altrove.txt";
+    writeFile(elsewhere, "non toccarmi\n");
+    fs::remove(folder / "windows" / "lmhosts");
+    fs::create_symlink(elsewhere, folder / "windows" / "lmhosts");
+
+    EXPECT_EQ(runLauncher({{"azzera", "--si", folder.string()}}).status, 0);
+    EXPECT_FALSE(fs::is_symlink(folder / "windows" / "lmhosts"));
+    EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), starterHosts());
+    EXPECT_EQ(readFile(elsewhere), "non toccarmi\n");
+}
+
+TEST(Azzera, AFolderThatIsNotThereIsNamedAndNotMade)
+{
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "nessuna";
+    const LauncherResult result = runLauncher({{"azzera", "--si", folder.string()}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "grix-lezione: la cartella " + folder.string() +
+                              " non esiste: preparala con grix-lezione prepara " + folder.string() +
+                              ".\n");
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+// A stand-in terminal that notes where it was started and what it finds on its PATH.
+fs::path fakeTerminal(const fs::path& bin)
+{
+    fs::create_directory(bin);
+    const fs::path script = bin / "x-terminal-emulator";
+    writeFile(script, "#!/bin/sh\npwd > \"$RECORD\"\ncommand -v Grixnbtstat >> \"$RECORD\"\n");
+    fs::permissions(script, fs::perms(0755));
+    return bin;
+}
+
+TEST(Apri, PreparesTheFolderAndOpensTheTerminalInComandiWithTheToolsOnItsPath)
+{
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "lezione";
+    const fs::path record = scratch.path() / "record";
+    const fs::path bin = fakeTerminal(scratch.path() / "bin");
+    const LauncherResult result = runLauncher(
+        {{"apri", folder.string()},
+         scratch.path(),
+         {"PATH=" + bin.string() + ":/usr/bin:/bin", "RECORD=" + record.string(), "DISPLAY=:99"}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile(record),
+              (folder / "comandi").string() + "\n" + (fs::path(RELOAD_TOOL_PATH)).string() + "\n");
+    EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), starterHosts());
+}
+
+struct NoTerminal {
+    std::string name;
+    std::vector<std::string> environment; // applied after a PATH with the stand-in terminal
+    std::string why;
+};
+
+inline void PrintTo(const NoTerminal& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ApriWithout : public testing::TestWithParam<NoTerminal> {};
+
+TEST_P(ApriWithout, SaysWhereTheFolderIsAndWhatToDo)
+{
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "lezione";
+    const fs::path bin = fakeTerminal(scratch.path() / "bin");
+    std::vector<std::string> environment{"PATH=" + bin.string(), "RECORD=/dev/null"};
+    environment.insert(environment.end(), GetParam().environment.begin(),
+                       GetParam().environment.end());
+    const LauncherResult result =
+        runLauncher({{"apri", folder.string()}, scratch.path(), environment});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find(GetParam().why + "\nApri tu un terminale, scrivi  cd " +
+                              (folder / "comandi").string() + "  e leggi LEGGIMI.txt"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(fs::is_regular_file(folder / "comandi" / "LEGGIMI.txt"));
+}
+
+const NoTerminal kNoTerminals[] = {
+    {"Terminal",
+     {"PATH=/nonexistent", "DISPLAY=:99"},
+     "Non trovo un terminale da aprire (x-terminal-emulator)."},
+    {"Display",
+     {"DISPLAY", "WAYLAND_DISPLAY"},
+     "Non c'è uno schermo grafico su cui aprire un terminale."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Apri, ApriWithout, testing::ValuesIn(kNoTerminals),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
