@@ -74,6 +74,27 @@ add_custom_command(OUTPUT "${grix_generated}/changelog.gz"
     VERBATIM)
 add_custom_target(grix_changelog ALL DEPENDS "${grix_generated}/changelog.gz")
 
+# One manual page per installed program, in Italian like the rest of the kit.
+set(grix_manual_pages Grixstat Grixnbtstat Grixnet)
+if(GRIX_BUILD_GAME)
+    list(APPEND grix_manual_pages Grixrete)
+endif()
+if(TARGET grix-lezione)
+    list(APPEND grix_manual_pages grix-lezione)
+endif()
+foreach(page IN LISTS grix_manual_pages)
+    set(page_source "${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in")
+    set(page_file "${grix_generated}/man/${page}.1")
+    configure_file("${page_source}" "${page_file}" @ONLY)
+    add_custom_command(OUTPUT "${page_file}.gz"
+        COMMAND "${GRIX_GZIP}" -9nc "${page_file}" > "${page_file}.gz"
+        DEPENDS "${page_file}"
+        VERBATIM)
+    list(APPEND grix_compressed_pages "${page_file}.gz")
+endforeach()
+add_custom_target(grix_manual_pages ALL DEPENDS ${grix_compressed_pages})
+install(FILES ${grix_compressed_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
 install(FILES
     "${PROJECT_SOURCE_DIR}/LICENSE"
     "${grix_generated}/copyright"
