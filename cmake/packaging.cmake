@@ -2,6 +2,11 @@
 # licences), and the .deb and .tar.gz that CPack makes of it. Included last by the root
 # CMakeLists, so every program's own install rule is already known.
 
+# A Windows build makes its own kit, a zip.
+if(WIN32)
+    return()
+endif()
+
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(grix_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/grix")
@@ -105,7 +110,8 @@ set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME grix)
 set(CPACK_PACKAGE_VENDOR "G.R.X. Vantomeri crew")
 set(CPACK_PACKAGE_CONTACT "Dalvorin <${GRIX_AUTHOR_EMAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lesson kit on reaching a Windows file share, for Italian learners")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "lesson kit on reaching a Windows file share, for Italian learners")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
 string(TOLOWER "grix-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
     CPACK_PACKAGE_FILE_NAME)
