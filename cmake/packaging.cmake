@@ -2,6 +2,11 @@
 # licences), and the .deb and .tar.gz that CPack makes of it. Included last by the root
 # CMakeLists, so every program's own install rule is already known.
 
+# A Windows build makes its own kit, a zip.
+if(WIN32)
+    return()
+endif()
+
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(grix_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/grix")
@@ -74,6 +79,27 @@ add_custom_command(OUTPUT "${grix_generated}/changelog.gz"
     VERBATIM)
 add_custom_target(grix_changelog ALL DEPENDS "${grix_generated}/changelog.gz")
 
+# One manual page per installed program, in Italian like the rest of the kit.
+set(grix_manual_pages Grixstat Grixnbtstat Grixnet)
+if(GRIX_BUILD_GAME)
+    list(APPEND grix_manual_pages Grixrete)
+endif()
+if(TARGET grix-lezione)
+    list(APPEND grix_manual_pages grix-lezione)
+endif()
+foreach(page IN LISTS grix_manual_pages)
+    set(page_source "${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in")
+    set(page_file "${grix_generated}/man/${page}.1")
+    configure_file("${page_source}" "${page_file}" @ONLY)
+    add_custom_command(OUTPUT "${page_file}.gz"
+        COMMAND "${GRIX_GZIP}" -9nc "${page_file}" > "${page_file}.gz"
+        DEPENDS "${page_file}"
+        VERBATIM)
+    list(APPEND grix_compressed_pages "${page_file}.gz")
+endforeach()
+add_custom_target(grix_manual_pages ALL DEPENDS ${grix_compressed_pages})
+install(FILES ${grix_compressed_pages} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
 install(FILES
     "${PROJECT_SOURCE_DIR}/LICENSE"
     "${grix_generated}/copyright"
@@ -84,7 +110,8 @@ set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME grix)
 set(CPACK_PACKAGE_VENDOR "G.R.X. Vantomeri crew")
 set(CPACK_PACKAGE_CONTACT "Dalvorin <${GRIX_AUTHOR_EMAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lesson kit on reaching a Windows file share, for Italian learners")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "lesson kit on reaching a Windows file share, for Italian learners")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/packages")
 string(TOLOWER "grix-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}"
     CPACK_PACKAGE_FILE_NAME)

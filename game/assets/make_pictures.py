@@ -1,9 +1,7 @@
 #!/usr/bin/python3
 """Draws Grixrete's pictures: the icon (two networked computers, 32 and 16 pixels, 16 colours)
 and the banner (512 x 46 JPEG with the crew's lettering). Run it here after changing it;
-the pictures it writes are committed beside it. Needs python3-pil.
-The desktop's larger icons (48, 64 and 128 pixels) are the small ones with every pixel
-made a square block, so they keep the same 16 colours and the same drawing."""
+the pictures it writes are committed beside it. Needs python3-pil."""
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
@@ -56,7 +54,8 @@ def network_icon(size):
 
 
 def enlarged_icon(size, base):
-    """`base` pixel icon grown by a whole factor to `size` pixels."""
+    """The desktop's larger icon: the `base` pixel one with every pixel made a square block,
+    so it keeps the same 16 colours and the same drawing."""
     image = network_icon(base).resize((size, size), Image.Resampling.NEAREST)
     image.info["transparency"] = TRANSPARENT
     return image

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks it with lintian, unpacks it into a scratch root and plays the
-# console half of the lesson from there: the installed launcher lays out the folder, the
-# installed tools answer in it, and the launcher's check agrees with the reload tool.
+# Builds the .deb and the .tar.gz, checks the .deb with lintian and the .tar.gz against it,
+# unpacks the .deb into a scratch root and plays the console half of the lesson from there:
+# the installed launcher lays out the folder, the installed tools answer in it, and the
+# launcher's check agrees with the reload tool.
 #   installed_kit.sh CPACK_CONFIG WORK_DIR SERVER_ADDRESS
 set -eu
 
@@ -30,16 +31,22 @@ check() {
 
 rm -rf "$work"
 mkdir -p "$work"
-if ! cpack --config "$cpack_config" -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1; then
+if ! cpack --config "$cpack_config" -G "DEB;TGZ" -B "$work/cpack" >"$work/cpack.log" 2>&1; then
     cat "$work/cpack.log" >&2
-    echo "FAIL: cpack could not build the .deb" >&2
+    echo "FAIL: cpack could not build the packages" >&2
     exit 1
 fi
 deb=$(find "$work/cpack" -maxdepth 1 -name 'grix_*.deb')
+archive=$(find "$work/cpack" -maxdepth 1 -name 'grix-*.tar.gz')
 lintian --fail-on error "$deb" || fail "lintian finds errors in $deb"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+# Unpacked below its top folder, the .tar.gz must give the tree the .deb puts in /usr.
+(cd "$root/usr" && find . -mindepth 1 -not -type d | sed 's|^\./||' | sort) >"$work/deb-files"
+tar -tzf "$archive" | sed 's|^[^/]*/||' | grep -v '/$' | grep -v '^$' | sort >"$work/archive-files"
+diff "$work/deb-files" "$work/archive-files" >&2 ||
+    fail "the .tar.gz and the .deb hold different files (lines above: < .deb only, > .tar.gz only)"
 bin=$root/usr/bin
 share=$root/usr/share
 export PATH="$bin:$PATH"
