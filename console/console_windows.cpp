@@ -74,7 +74,8 @@ void pause(int milliseconds)
 InputFile::InputFile(std::string_view path)
 {
     // Other programs may keep the file open, even for writing, while it is read. A folder
-    // opens too, as it does on POSIX systems, and then fails at its first read.
+    // opens too, as it does on POSIX systems, and then fails at its first read. (The backup
+    // privilege this flag would also use is off unless a program turns it on.)
     HANDLE file = CreateFileW(widened(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
