@@ -38,17 +38,27 @@ for step in "Grixstat -A $address"$'\r' 'notepad ..\windows\lmhosts'$'\r' 'Grixn
     expect_contains "$step" "$readme"
 done
 
+# Each step as the learner types it in the prompt: cmd finds the programs in its folder.
+prompt() {
+    "$wine_tool" cmd /c "$1" </dev/null
+}
+
 cd comandi
-out=$("$wine_tool" Grixstat.exe -A "$address") && fail "Grixstat ended with status 0"
+out=$(prompt "Grixstat -A $address") && fail "Grixstat ended with status 0"
 expect_contains $'MEDIA SPAZIO   <00>  GROUP       Registered\n' "$out"
 
-out=$("$wine_tool" Grixnbtstat.exe -R) && fail "Grixnbtstat ended with status 0"
+out=$(prompt 'Grixnbtstat -R') && fail "Grixnbtstat ended with status 0"
 [ "$out" = $'\n\nFailed to access NBT driver 1' ] || fail "the starter lmhosts was accepted: $out"
 
 # The learner's line atop the file, saved by the editor with Windows line ends.
 { printf '%s SERVER #PRE\r\n' "$address"; cat ../windows/lmhosts; } >../windows/lmhosts.new
 mv ../windows/lmhosts.new ../windows/lmhosts
-"$wine_tool" Grixnbtstat.exe -R >reload.out &
+out=$(prompt 'type ..\windows\lmhosts')
+[ "${out%%$'\r'*}" = "$address SERVER #PRE" ] || fail "..\\windows\\lmhosts is not the file the kit holds"
+
+# After a success Grixnbtstat waits a hundred seconds: it runs on its own here, so that
+# stopping it stops no more than it.
+"$wine_tool" Grixnbtstat.exe -R </dev/null >reload.out &
 reload=$!
 for _ in $(seq 100); do
     grep -q 'Successful purge' reload.out && break
@@ -56,9 +66,10 @@ for _ in $(seq 100); do
 done
 kill "$reload" 2>/dev/null || fail "Grixnbtstat ended before its pause: $(cat reload.out)"
 wait "$reload" 2>/dev/null || true
-expect_contains 'Successful purge and preload of the NBT Remote Cache Name Table.' "$(cat reload.out)"
+[ "$(cat reload.out)" = $'\nSuccessful purge and preload of the NBT Remote Cache Name Table.' ] ||
+    fail "Grixnbtstat did not take the learner's line: $(cat reload.out)"
 rm reload.out
 
-out=$("$wine_tool" Grixnet.exe view '\\SERVER') && fail "Grixnet ended with status 0"
+out=$(prompt 'Grixnet view \\SERVER') && fail "Grixnet ended with status 0"
 expect_contains $'DISCO SERVER              Disco\n' "$out"
 echo "The lesson's console steps work from the unpacked zip."

@@ -12,7 +12,13 @@ unset DISPLAY WAYLAND_DISPLAY
 case "${1:-}" in
 start)
     mkdir -p "$WINEPREFIX"
-    wineserver -p </dev/null >/dev/null 2>&1
+    # A session left over from a run that was cut short would keep the new one out.
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
+    if ! wineserver -p </dev/null >/dev/null 2>&1; then
+        echo "wineserver could not start for the Wine prefix $WINEPREFIX" >&2
+        exit 1
+    fi
     if ! wineboot -i </dev/null >/dev/null 2>&1; then
         echo "wineboot could not prepare the Wine prefix $WINEPREFIX" >&2
         exit 1
