@@ -50,6 +50,7 @@ void write(std::string_view text)
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
     while (!text.empty()) {
+        // Older consoles refused single writes much longer than this.
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 32768));
         DWORD written = 0;
         // A failure means nobody reads any more; the tool goes on without its output.
