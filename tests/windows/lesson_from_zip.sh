@@ -34,7 +34,7 @@ for text in comandi/LEGGIMI.txt windows/lmhosts; do
 done
 readme=$(cat comandi/LEGGIMI.txt)
 for step in "Grixstat -A $address"$'\r' 'notepad ..\windows\lmhosts'$'\r' 'Grixnbtstat -R'$'\r' \
-    'Grixnet view \\NOME'$'\r' 'unità'; do
+    'Grixnet view \\NOME'$'\r' 'unità' 'per ora non fa parte della versione per Windows'; do
     expect_contains "$step" "$readme"
 done
 
