@@ -2,6 +2,7 @@
 """Draws Grixrete's pictures: the icon (two networked computers, 32 and 16 pixels, 16 colours)
 and the banner (512 x 46 JPEG with the crew's lettering). Run it here after changing it;
 the pictures it writes are committed beside it. Needs python3-pil."""
+import struct
 from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFont
@@ -80,6 +81,21 @@ def banner():
     return image
 
 
+def windows_icon(pngs):
+    """The icon of the Windows programs: the PNG files as the frames of one .ico file."""
+    frames = [png.read_bytes() for png in pngs]
+    header = struct.pack("<HHH", 0, 1, len(frames))
+    offset = len(header) + 16 * len(frames)
+    entries = b""
+    for png, frame in zip(pngs, frames):
+        with Image.open(png) as image:
+            width, height = image.size
+        # width, height, colours (16), reserved, planes, bits per pixel, size, offset
+        entries += struct.pack("<BBBBHHII", width, height, 16, 0, 1, 4, len(frame), offset)
+        offset += len(frame)
+    return header + entries + b"".join(frames)
+
+
 if __name__ == "__main__":
     network_icon(32).save(HERE / "icon-32.png", bits=4, optimize=True)
     network_icon(16).save(HERE / "icon-16.png", bits=4, optimize=True)
@@ -87,3 +103,4 @@ if __name__ == "__main__":
     for size, base in ((48, 16), (64, 32), (128, 32)):
         enlarged_icon(size, base).save(HERE / f"icon-{size}.png", bits=4, optimize=True)
     banner().save(HERE / "banner.jpg", quality=92)
+    (HERE / "icon.ico").write_bytes(windows_icon([HERE / "icon-32.png", HERE / "icon-16.png"]))

@@ -40,7 +40,12 @@ ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<st
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
     }
+#ifdef TOOL_LAUNCHER
+    // The Windows builds of the tools run under a launcher that takes the program first.
+    std::vector<std::string> argvStrings{TOOL_LAUNCHER, tool.string()};
+#else
     std::vector<std::string> argvStrings{tool.string()};
+#endif
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argvStrings)

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Unpacks the Windows kit and plays the lesson's console steps from its comandi folder
+# under Wine, as a learner does in the prompt.
+#   lesson_from_zip.sh ZIP WINE_TOOL SERVER_ADDRESS CMAKE
+set -eu
+
+zip=$1 wine_tool=$2 address=$3 cmake=$4
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+expect_contains() { # what output
+    case "$2" in
+    *"$1"*) ;;
+    *) fail "expected '$1' in: $2" ;;
+    esac
+}
+
+cd "$scratch"
+"$cmake" -E tar xf "$zip"
+files=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$files" = "comandi/Grixnbtstat.exe comandi/Grixnet.exe comandi/Grixstat.exe comandi/LEGGIMI.txt windows/lmhosts " ] ||
+    fail "the zip holds: $files"
+
+for text in comandi/LEGGIMI.txt windows/lmhosts; do
+    if LC_ALL=C grep -q $'[^\r]$' "$text" || LC_ALL=C grep -q $'^$' "$text"; then
+        fail "$text has a line that does not end with CR LF"
+    fi
+    iconv -f UTF-8 -t UTF-8 "$text" >/dev/null || fail "$text is not UTF-8"
+done
+readme=$(cat comandi/LEGGIMI.txt)
+for step in "Grixstat -A $address"$'\r' 'notepad ..\windows\lmhosts'$'\r' 'Grixnbtstat -R'$'\r' \
+    'Grixnet view \\NOME'$'\r' 'unità' 'per ora non fa parte della versione per Windows'; do
+    expect_contains "$step" "$readme"
+done
+
+# Each step as the learner types it in the prompt: cmd finds the programs in its folder.
+prompt() {
+    "$wine_tool" cmd /c "$1" </dev/null
+}
+
+cd comandi
+out=$(prompt "Grixstat -A $address") && fail "Grixstat ended with status 0"
+expect_contains $'MEDIA SPAZIO   <00>  GROUP       Registered\n' "$out"
+
+out=$(prompt 'Grixnbtstat -R') && fail "Grixnbtstat ended with status 0"
+[ "$out" = $'\n\nFailed to access NBT driver 1' ] || fail "the starter lmhosts was accepted: $out"
+
+# The learner's line atop the file, saved by the editor with Windows line ends.
+{ printf '%s SERVER #PRE\r\n' "$address"; cat ../windows/lmhosts; } >../windows/lmhosts.new
+mv ../windows/lmhosts.new ../windows/lmhosts
+out=$(prompt 'type ..\windows\lmhosts')
+[ "${out%%$'\r'*}" = "$address SERVER #PRE" ] || fail "..\\windows\\lmhosts is not the file the kit holds"
+
+# After a success Grixnbtstat waits a hundred seconds: it runs on its own here, so that
+# stopping it stops no more than it.
+"$wine_tool" Grixnbtstat.exe -R </dev/null >reload.out &
+reload=$!
+for _ in $(seq 100); do
+    grep -q 'Successful purge' reload.out && break
+    sleep 0.1
+done
+kill "$reload" 2>/dev/null || fail "Grixnbtstat ended before its pause: $(cat reload.out)"
+wait "$reload" 2>/dev/null || true
+[ "$(cat reload.out)" = $'\nSuccessful purge and preload of the NBT Remote Cache Name Table.' ] ||
+    fail "Grixnbtstat did not take the learner's line: $(cat reload.out)"
+rm reload.out
+
+out=$(prompt 'Grixnet view \\SERVER') && fail "Grixnet ended with status 0"
+expect_contains $'DISCO SERVER              Disco\n' "$out"
+echo "The lesson's console steps work from the unpacked zip."
