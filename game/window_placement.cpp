@@ -28,23 +28,37 @@ void askMaximized(QWidget* window)
 
 class MaximizedKeeper : public QObject {
 public:
-    explicit MaximizedKeeper(QWidget* window) : QObject(window) {}
+    explicit MaximizedKeeper(QWidget* window) : QObject(window), window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    // Once the window has a native window.
+    void watchMapping() { window->windowHandle()->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* window = static_cast<QWidget*>(watched);
         constexpr Qt::WindowStates kept =
             Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
-        if (event->type() == QEvent::WindowStateChange && !(window->windowState() & kept) &&
-            requestsLeft > 0) {
+        if (watched == window && event->type() == QEvent::WindowStateChange &&
+            !(window->windowState() & kept) && requestsLeft > 0) {
             --requestsLeft;
-            QTimer::singleShot(0, window, [window] { askMaximized(window); });
+            QTimer::singleShot(0, window, [this] { askMaximized(window); });
+        } else if (watched != window && event->type() == QEvent::Expose && !mapped &&
+                   window->windowHandle()->isExposed()) {
+            mapped = true;
+            // Or the desktop ignored the state asked for before mapping, and Qt, which has
+            // heard nothing against it, would not ask again.
+            if (window->geometry() != window->screen()->availableGeometry())
+                requestMaximized(window);
         }
         return false;
     }
 
 private:
+    QWidget* window;
     int requestsLeft = kMaximizeRequests;
+    bool mapped = false;
 };
 
 class MappedWatch : public QObject {
@@ -100,8 +114,9 @@ public:
 
 void showFillingTheScreen(QWidget* window)
 {
-    window->installEventFilter(new MaximizedKeeper(window));
+    auto* keeper = new MaximizedKeeper(window);
     askMaximized(window);
+    keeper->watchMapping();
 }
 
 void afterMapped(QWidget* below, QObject* context, std::function<void()> show)

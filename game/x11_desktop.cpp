@@ -1,12 +1,40 @@
 #include "x11_desktop.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+xcb_connection_t* programConnection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    if (reply == nullptr) return XCB_ATOM_NONE;
+    const xcb_atom_t value = reply->atom;
+    std::free(reply);
+    return value;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+} // namespace
 
 bool x11DisplayReachable()
 {
@@ -18,28 +46,40 @@ bool x11DisplayReachable()
 
 bool windowManagerRunning()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = programConnection();
     if (connection == nullptr) return true;
-
     // A window manager announces itself with this property on the root window.
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    if (atom == nullptr) return true;
-    const xcb_atom_t check = atom->atom;
-    std::free(atom);
-    if (check == XCB_ATOM_NONE) return false; // nobody ever named it
-
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return true;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        connection,
+        xcb_get_property(connection, 0, rootWindow(connection), check, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
     if (reply == nullptr) return true;
     const bool announced = xcb_get_property_value_length(reply) == 4;
     std::free(reply);
     return announced;
+}
+
+void requestMaximized(QWidget* window)
+{
+    xcb_connection_t* connection = programConnection();
+    if (connection == nullptr) return;
+    constexpr uint32_t add = 1;
+    constexpr uint32_t fromAnApplication = 1;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom(connection, "_NET_WM_STATE");
+    message.data.data32[0] = add;
+    message.data.data32[1] = atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = fromAnApplication;
+    xcb_send_event(connection, 0, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 #else
@@ -53,5 +93,7 @@ bool windowManagerRunning()
 {
     return true;
 }
+
+void requestMaximized(QWidget*) {}
 
 #endif

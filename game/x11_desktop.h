@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 // What the program asks of an X11 desktop beyond Qt's own reach.
 
 // An X display answers at $DISPLAY. Call before the application object exists.
@@ -8,3 +10,7 @@ bool x11DisplayReachable();
 // A window manager runs on the program's X display, so that a maximized window gets the
 // screen's area. True on every other platform, where the platform itself does that.
 bool windowManagerRunning();
+
+// Sends the window manager the request to maximize a mapped window, whatever Qt believes
+// the window's state to be. Does nothing where there is no X11 display.
+void requestMaximized(QWidget* window);
