@@ -23,15 +23,18 @@ for case in "${no_desktop_cases[@]}"; do
 done
 
 # In a Wayland session that also offers an X display, the X11 platform is used, so that the
-# screens can stay out of the task bar: the window opens there and Qt finds no fault.
+# screens can stay out of the task bar: the window opens there and Qt finds no fault. Sizes
+# doubled by the desktop double the dialog's pixels.
 e2e_start_display 1024x768
 mkdir -m 700 "$e2e_work/runtime"
 env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-grix-test XDG_SESSION_TYPE=wayland \
-    XDG_RUNTIME_DIR="$e2e_work/runtime" \
+    XDG_RUNTIME_DIR="$e2e_work/runtime" QT_SCALE_FACTOR=2 \
     QT_FONT_DPI=96 "$program" >"$e2e_work/out" 2>"$e2e_work/err" &
 e2e_app=$!
 e2e_pids+=("$e2e_app")
-e2e_wait_window "$dialog_title" >/dev/null
+dialog=$(e2e_wait_window "$dialog_title")
 sleep 0.3
 [ ! -s "$e2e_work/err" ] || fail "Qt did not start on the X display at once: $(cat "$e2e_work/err")"
+size=$(xdotool getwindowgeometry "$dialog" | sed -n 's/ *Geometry: //p')
+[ "$size" = 836x250 ] || fail "at scale 2 the dialog is $size pixels, not 836x250"
 echo "PASS: Grixrete starts as it should with and without a desktop"
