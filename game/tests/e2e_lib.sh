@@ -55,6 +55,26 @@ e2e_start_display() {
     export DISPLAY=":$(head -n 1 "$e2e_work/display")"
 }
 
+# Starts weston with Xwayland in a window on the current X display, 1000x740 so that the
+# pointer can enter it from the display's edge, and moves the pointer in: weston reads the
+# keyboard only once the pointer has entered. DISPLAY becomes Xwayland's.
+e2e_start_weston() {
+    local outer=$DISPLAY
+    mkdir -m 700 "$e2e_work/runtime"
+    export XDG_RUNTIME_DIR=$e2e_work/runtime
+    weston --backend=x11-backend.so --width=1000 --height=740 --xwayland \
+        --socket=grix-e2e --log="$e2e_work/weston.log" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    xwayland_up() { grep -q 'xserver listening on display' "$e2e_work/weston.log"; }
+    wait_until 20 xwayland_up || fail "weston with Xwayland did not start: $(cat "$e2e_work/weston.log")"
+    xdotool mousemove 1020 760
+    sleep 0.3
+    xdotool mousemove 900 700
+    e2e_keyboard_display=$outer
+    DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_work/weston.log" | head -n 1)
+    unset WAYLAND_DISPLAY
+}
+
 e2e_start_openbox() {
     openbox >"$e2e_work/openbox.log" 2>&1 &
     e2e_pids+=($!)
@@ -80,8 +100,11 @@ e2e_wait_focus() {
         fail "window $1 ($(xprop -id "$1" WM_NAME)) did not get the keyboard; it went to $(xdotool getwindowfocus)"
 }
 
-e2e_keys() { xdotool key --delay 60 "$@"; }
-e2e_type() { xdotool type --delay 30 "$1"; }
+# Keys are typed on $e2e_keyboard_display: the program's own display, or the one a nested
+# compositor reads its keyboard from.
+e2e_keyboard_display=
+e2e_keys() { DISPLAY=${e2e_keyboard_display:-$DISPLAY} xdotool key --delay 60 "$@"; }
+e2e_type() { DISPLAY=${e2e_keyboard_display:-$DISPLAY} xdotool type --delay 30 "$1"; }
 
 # From the focus on OK: three tabs reach the path field, three back reach OK again.
 e2e_answer_with_keys() {
@@ -216,5 +239,31 @@ e2e_play_right_answer_with_mouse() {
     kill -0 "$e2e_app" 2>/dev/null || fail "the program ended before the credits were closed"
 
     click_at "$credits" 384 484 # CHIUDI, at 344,472 and 81 x 25
+    e2e_wait_program_end
+}
+
+# The right answer, then Enter, Enter, with the keyboard alone under weston: both screens
+# maximized to weston's work area, whichever order it maps them in.
+e2e_play_on_weston() {
+    local dialog end_screen credits window
+    e2e_start_program env QT_QPA_PLATFORM=xcb "$@"
+    dialog=$(e2e_wait_window "$dialog_title")
+    e2e_wait_focus "$dialog"
+    e2e_answer_with_keys '\\SERVER\DISCO SERVER'
+
+    end_screen=$(e2e_wait_window "$end_title")
+    credits=$(e2e_wait_window "$credits_title")
+    for window in "$end_screen" "$credits"; do
+        wait_until 5 sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ" ||
+            fail "window $window is not maximized: $(wm_state "$window")"
+    done
+    [ "$(xdotool getwindowgeometry "$end_screen" | grep Geometry)" = \
+        "$(xdotool getwindowgeometry "$credits" | grep Geometry)" ] ||
+        fail "the screens differ: $(xdotool getwindowgeometry "$end_screen" "$credits")"
+    e2e_wait_focus "$end_screen"
+    e2e_keys Return
+    wait_until 10 has_no_window "$end_title" || fail "Enter on the end screen did not close it"
+    e2e_wait_focus "$credits" # weston fades the closed window first
+    e2e_keys Return
     e2e_wait_program_end
 }
