@@ -1,8 +1,8 @@
 #include "screen_parts.h"
 
 #include "app_icon.h"
-#include "taskbar_hint.h"
 #include "twips.h"
+#include "x11_desktop.h"
 
 #include <QColor>
 #include <QFont>

@@ -47,8 +47,8 @@ public:
         } else if (watched != window && event->type() == QEvent::Expose && !mapped &&
                    window->windowHandle()->isExposed()) {
             mapped = true;
-            // Or the desktop ignored the state asked for before mapping, and Qt, which has
-            // heard nothing against it, would not ask again.
+            // weston's X window manager at times maps a window at its own size and says
+            // nothing, so Qt still believes it maximized and would not ask again.
             if (window->geometry() != window->screen()->availableGeometry())
                 requestMaximized(window);
         }

@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
+// Other platforms may offer the interface too, without a connection behind it.
 xcb_connection_t* programConnection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
@@ -61,6 +63,34 @@ bool windowManagerRunning()
     return announced;
 }
 
+void keepOutOfTaskbar(QWidget* window)
+{
+    xcb_connection_t* connection = programConnection();
+    if (connection == nullptr) return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE) return;
+
+    // Before the window is mapped the window manager reads the property itself; Qt keeps
+    // the atoms it finds there when it adds its own (maximized and the like).
+    std::vector<xcb_atom_t> atoms;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (reply != nullptr) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        std::free(reply);
+    }
+    for (xcb_atom_t present : atoms) {
+        if (present == skipTaskbar) return;
+    }
+    atoms.push_back(skipTaskbar);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(connection);
+}
+
 void requestMaximized(QWidget* window)
 {
     xcb_connection_t* connection = programConnection();
@@ -93,6 +123,8 @@ bool windowManagerRunning()
 {
     return true;
 }
+
+void keepOutOfTaskbar(QWidget*) {}
 
 void requestMaximized(QWidget*) {}
 

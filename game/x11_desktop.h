@@ -11,6 +11,10 @@ bool x11DisplayReachable();
 // screen's area. True on every other platform, where the platform itself does that.
 bool windowManagerRunning();
 
+// Asks the desktop to leave the window out of its task bar. Call before the window is
+// first shown. Does nothing where there is no X11 display.
+void keepOutOfTaskbar(QWidget* window);
+
 // Sends the window manager the request to maximize a mapped window, whatever Qt believes
 // the window's state to be. Does nothing where there is no X11 display.
 void requestMaximized(QWidget* window);
