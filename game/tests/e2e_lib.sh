@@ -170,6 +170,8 @@ e2e_play_right_answer_with_keys() {
     credits=$(e2e_wait_window "$credits_title")
     wait_until 10 has_no_window "$dialog_title" || fail "the dialog stayed open"
     e2e_check_screens "$end_screen" "$credits"
+    e2e_check_fills_the_screen "$end_screen"
+    e2e_check_fills_the_screen "$credits"
     e2e_wait_focus "$end_screen"
     e2e_keys Return
 
