@@ -57,7 +57,8 @@ e2e_start_display() {
 
 # Starts weston with Xwayland in a window on the current X display, 1000x740 so that the
 # pointer can enter it from the display's edge, and moves the pointer in: weston reads the
-# keyboard only once the pointer has entered. DISPLAY becomes Xwayland's.
+# keyboard only once the pointer has entered. DISPLAY becomes Xwayland's, beside weston's
+# own WAYLAND_DISPLAY, as in a Wayland session.
 e2e_start_weston() {
     local outer=$DISPLAY
     mkdir -m 700 "$e2e_work/runtime"
@@ -72,7 +73,7 @@ e2e_start_weston() {
     xdotool mousemove 900 700
     e2e_keyboard_display=$outer
     DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_work/weston.log" | head -n 1)
-    unset WAYLAND_DISPLAY
+    export WAYLAND_DISPLAY=grix-e2e XDG_SESSION_TYPE=wayland
 }
 
 e2e_start_openbox() {
@@ -244,11 +245,12 @@ e2e_play_right_answer_with_mouse() {
     e2e_wait_program_end
 }
 
-# The right answer, then Enter, Enter, with the keyboard alone under weston: both screens
-# maximized to weston's work area, whichever order it maps them in.
+# The right answer, then Enter, Enter, with the keyboard alone under weston: the windows
+# open on Xwayland, the screens maximized to weston's work area whichever order it maps
+# them in.
 e2e_play_on_weston() {
     local dialog end_screen credits window
-    e2e_start_program env QT_QPA_PLATFORM=xcb "$@"
+    e2e_start_program "$@"
     dialog=$(e2e_wait_window "$dialog_title")
     e2e_wait_focus "$dialog"
     e2e_answer_with_keys '\\SERVER\DISCO SERVER'
