@@ -4,6 +4,7 @@
 #include "scenario_text.h"
 #include "screen_parts.h"
 #include "twips.h"
+#include "window_placement.h"
 
 #include <grix/scenario.h>
 
@@ -39,6 +40,12 @@ Conclusione::Conclusione()
     crew->setLineWidth(1);
 
     connect(Command1, &QPushButton::clicked, this, &Conclusione::Command1_Click);
+}
+
+void Conclusione::takeTheKeyboard()
+{
+    Command1->setFocus();
+    bringForward(this);
 }
 
 void Conclusione::Command1_Click()

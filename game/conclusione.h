@@ -11,6 +11,9 @@ class Conclusione : public QWidget {
 public:
     Conclusione();
 
+    // Comes to the front with the keyboard on CHIUDI, for a learner without a mouse.
+    void takeTheKeyboard();
+
 private:
     void Command1_Click();
 

@@ -5,6 +5,7 @@
 #include "scenario_text.h"
 #include "screen_parts.h"
 #include "twips.h"
+#include "window_placement.h"
 
 #include <grix/scenario.h>
 
@@ -77,15 +78,22 @@ Fine::Fine() : cycle(messageCycle())
 
 void Fine::makeVisible()
 {
-    showMaximized();
-    raise();
-    activateWindow();
+    afterMapped(credits, this, [this] {
+        showFillingTheScreen(this);
+        bringForward(this);
+    });
 }
 
 void Fine::Form_Load()
 {
-    auto* credits = new Conclusione;
-    credits->showMaximized();
+    credits = new Conclusione;
+    showFillingTheScreen(credits);
+}
+
+void Fine::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (credits) credits->takeTheKeyboard();
 }
 
 void Fine::Command1_Click()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
+class Conclusione;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -17,8 +19,12 @@ public:
     // Shows the credits screen first, so that this screen, once shown, lies above it.
     Fine();
 
-    // Shows the end screen above every other window of the program.
+    // Shows the end screen above every other window of the program, once the credits
+    // beneath it are on screen.
     void makeVisible();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct CycleStep {
@@ -34,6 +40,7 @@ private:
     // Every timer of the cycle shares this handler; `step` is its row.
     void Timer_Timer(std::size_t step);
 
+    QPointer<Conclusione> credits;
     std::vector<CycleStep> cycle;
     std::vector<QTimer*> timers;
     QPushButton* Command1;

@@ -4,6 +4,7 @@
 #include "fine.h"
 #include "scenario_text.h"
 #include "twips.h"
+#include "window_placement.h"
 
 #include <grix/scenario.h>
 
@@ -22,7 +23,9 @@ const QString kErrorText = QStringLiteral(
 const QString kResetDrive = QStringLiteral("E:");
 
 // Both fields take exactly what is typed: no completion, nothing added to the list.
-QComboBox* answerField(QWidget* parent, const char* name, const QRect& place)
+// Screen readers find a field's caption through its label's buddy; the text part inside the
+// field, where the focus goes, gets the caption as its own name.
+QComboBox* answerField(QWidget* parent, const char* name, const QRect& place, QLabel* caption)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
@@ -30,6 +33,8 @@ QComboBox* answerField(QWidget* parent, const char* name, const QRect& place)
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->setGeometry(place);
+    caption->setBuddy(combo);
+    combo->lineEdit()->setAccessibleName(caption->text());
     return combo;
 }
 
@@ -66,12 +71,12 @@ Form1::Form1()
     resize(twipsToPixels(6270), twipsToPixels(1875));
 
     Label1 = fieldLabel(this, "Label1", QStringLiteral("Unità:"), twipsRect(480, 120, 615, 255));
-    Combo1 = answerField(this, "Combo1", twipsRect(1320, 120, 3375, 315));
+    Combo1 = answerField(this, "Combo1", twipsRect(1320, 120, 3375, 315), Label1);
     Command1 =
         dialogButton(this, "Command1", QStringLiteral("OK"), twipsRect(5040, 120, 1095, 375));
     Label2 =
         fieldLabel(this, "Label2", QStringLiteral("Percorso:"), twipsRect(120, 600, 1095, 855));
-    Combo2 = answerField(this, "Combo2", twipsRect(1320, 600, 3375, 315));
+    Combo2 = answerField(this, "Combo2", twipsRect(1320, 600, 3375, 315), Label2);
     Command2 =
         dialogButton(this, "Command2", QStringLiteral("Annulla"), twipsRect(5040, 600, 1095, 375));
     Check1 = new QCheckBox(QStringLiteral("Riconnetti all'avvio"), this);
@@ -104,10 +109,15 @@ void Form1::Command1_Click()
         close();
         return;
     }
+    // The list's current row too, or Down would go on from the learner's last choice.
+    Combo1->setCurrentIndex(Combo1->findText(kResetDrive));
     Combo1->setEditText(kResetDrive);
     Combo2->setEditText(QString());
     QMessageBox box(QMessageBox::Critical, kErrorTitle, kErrorText, QMessageBox::Ok, this);
+    keepWithinAvailableArea(&box);
     box.exec();
+    // Without a window manager nobody else gives the keyboard back to the dialog.
+    activateWindow();
 }
 
 void Form1::Command2_Click()

@@ -1,13 +1,32 @@
 #include "display_font.h"
+#include "display_platform.h"
 #include "form1.h"
+#include "toolkit_language.h"
+#include "window_placement.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+constexpr char kNeedsDesktop[] =
+    "Grixrete ha bisogno di un desktop grafico: avvialo da un terminale aperto nel desktop, "
+    "non da una console di testo o da una connessione SSH.\n";
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    if (!chooseDisplayPlatform()) {
+        std::fputs(kNeedsDesktop, stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
+    speakItalianInToolkitTexts();
     installDisplayFont();
     auto* dialog = new Form1;
     dialog->show();
+    bringForward(dialog);
     return app.exec();
 }

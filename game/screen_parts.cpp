@@ -1,8 +1,8 @@
 #include "screen_parts.h"
 
 #include "app_icon.h"
-#include "taskbar_hint.h"
 #include "twips.h"
+#include "x11_desktop.h"
 
 #include <QColor>
 #include <QFont>
@@ -32,6 +32,7 @@ void addBanner(QWidget* screen)
     image->setObjectName(QStringLiteral("Image1"));
     image->setPixmap(QPixmap(QStringLiteral(":/assets/banner.jpg")));
     image->setGeometry(twipsRect(2040, 960, 7680, 690)); // the picture's own 512 x 46
+    image->setAccessibleName(QStringLiteral("Logo di G.R.X. Vantomeri crew"));
 
     auto* outline = new QFrame(screen);
     outline->setObjectName(QStringLiteral("Shape1"));
@@ -43,6 +44,7 @@ void addBanner(QWidget* screen)
     outline->setForegroundRole(QPalette::WindowText);
     outline->setAttribute(Qt::WA_TransparentForMouseEvents);
     outline->setGeometry(twipsRect(2040, 960, 7695, 735));
+    outline->setAccessibleName(QStringLiteral("Cornice del logo"));
 }
 
 QLabel* addScreenLabel(QWidget* screen, const QString& name, const QString& text,

@@ -25,6 +25,7 @@ private slots:
     void crewLabelIsFramed();
     void bannerAndButton();
     void escapeDoesNothingAndEnterPressesChiudi() { checkScreenKeys(credits); }
+    void everyControlHasASpokenName() { checkEveryControlIsNamed(credits); }
     void standInFontAnswersToTheDisplayFamily();
     void closeButtonClosesTheWindow();
 

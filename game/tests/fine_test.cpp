@@ -8,8 +8,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -35,6 +40,20 @@ const QList<Step> kRepeatingCycle = {
     {"Timer10", 2500, "...Ciauz dai Vantomeri :)"},
     {"Timer11", 2500, "...quindi rincomincio!"},
     {"Timer12", 3500, kOpening},
+};
+
+// Calls `seen` when the watched widget is shown.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(std::function<void()> seen) : seen(std::move(seen)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) seen();
+        return false;
+    }
+
+private:
+    std::function<void()> seen;
 };
 
 // The one running timer of the cycle; fails the test when there is not exactly one.
@@ -68,6 +87,11 @@ private slots:
     void firstMessagesChangeOnTime();
     void cycleRunsTwiceSkippingTheSecondMessage();
     void closingStopsTheCycleAndLeavesTheCredits();
+    void closingHandsTheKeyboardToTheCredits();
+    void showsOnlyOnceTheCreditsAreOnScreen();
+    void screensAskAgainWhenTheirMaximizedStateIsDropped_data();
+    void screensAskAgainWhenTheirMaximizedStateIsDropped();
+    void everyControlHasASpokenName() { checkEveryControlIsNamed(fine); }
 
 private:
     QPointer<Fine> fine;
@@ -77,6 +101,7 @@ void FineTest::init()
 {
     fine = new Fine;
     fine->makeVisible();
+    QTRY_VERIFY(fine->isVisible()); // once the credits are on screen
     QVERIFY(QTest::qWaitForWindowExposed(fine));
 }
 
@@ -192,6 +217,51 @@ void FineTest::closingStopsTheCycleAndLeavesTheCredits()
     for (const QPointer<QTimer>& timer : timers)
         QVERIFY(timer.isNull());
     QVERIFY(topLevelNamed("conclusione") != nullptr);
+}
+
+void FineTest::closingHandsTheKeyboardToTheCredits()
+{
+    QWidget* credits = topLevelNamed("conclusione");
+    auto* button = fine->findChild<QPushButton*>("Command1");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(fine.isNull());
+    QTRY_COMPARE(QApplication::activeWindow(), credits);
+    QCOMPARE(QApplication::focusWidget(), credits->findChild<QPushButton*>("Command1"));
+}
+
+void FineTest::showsOnlyOnceTheCreditsAreOnScreen()
+{
+    closeAllWindows();
+    bool creditsOnScreen = false;
+    ShowWatch watch([&] {
+        QWidget* credits = topLevelNamed("conclusione");
+        creditsOnScreen = credits != nullptr && credits->windowHandle()->isExposed();
+    });
+    fine = new Fine;
+    fine->installEventFilter(&watch);
+    fine->makeVisible();
+    QTRY_VERIFY(fine->isVisible());
+    QVERIFY(creditsOnScreen);
+    fine->removeEventFilter(&watch);
+}
+
+void FineTest::screensAskAgainWhenTheirMaximizedStateIsDropped_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("end screen") << "Fine";
+    QTest::newRow("credits") << "conclusione";
+}
+
+void FineTest::screensAskAgainWhenTheirMaximizedStateIsDropped()
+{
+    QFETCH(QString, screen);
+
+    QWidget* window = topLevelNamed(screen);
+    window->setWindowState(Qt::WindowNoState); // as weston's window manager does at times
+    QTRY_VERIFY(window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(window->geometry(), window->screen()->availableGeometry());
 }
 
 QTEST_MAIN(FineTest)

@@ -1,18 +1,23 @@
 #include "display_font.h"
 #include "form1.h"
+#include "toolkit_language.h"
 #include "window_checks.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -63,11 +68,17 @@ private slots:
     void typedTextIsNotCompletedNorListed();
     void wrongAnswer_data();
     void wrongAnswer();
+    void errorBoxStaysWithinTheAvailableArea();
     void rightAnswerOpensTheEndScreens();
+    void fieldsAreNamedByTheirLabels_data();
+    void fieldsAreNamedByTheirLabels();
+    void everyControlHasASpokenName() { checkEveryControlIsNamed(form); }
+    void toolkitTextsAreItalian();
 
 private:
     template <class T> T* control(const char* name) { return form->findChild<T*>(name); }
     void typeAnswer(const QString& drive, const QString& path);
+    void chooseAnswer(const QString& drive, const QString& path);
 
     QPointer<Form1> form;
 };
@@ -89,6 +100,15 @@ void Form1Test::typeAnswer(const QString& drive, const QString& path)
     auto* combo1 = control<QComboBox>("Combo1");
     combo1->lineEdit()->selectAll();
     QTest::keyClicks(combo1->lineEdit(), drive);
+    QTest::keyClicks(control<QComboBox>("Combo2")->lineEdit(), path);
+}
+
+// The drive chosen with the Down key, as a learner without a mouse does.
+void Form1Test::chooseAnswer(const QString& drive, const QString& path)
+{
+    auto* combo1 = control<QComboBox>("Combo1");
+    for (int row = 0; row < combo1->count() && combo1->currentText() != drive; ++row)
+        QTest::keyClick(combo1->lineEdit(), Qt::Key_Down);
     QTest::keyClicks(control<QComboBox>("Combo2")->lineEdit(), path);
 }
 
@@ -236,22 +256,24 @@ void Form1Test::wrongAnswer_data()
     QTest::addColumn<QString>("drive");
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("reconnect");
+    QTest::addColumn<bool>("driveFromTheList");
 
-    QTest::newRow("another drive") << "F:" << kSharePath << false;
-    QTest::newRow("drive in lower case") << "e:" << kSharePath << false;
+    QTest::newRow("another drive") << "F:" << kSharePath << false << false;
+    QTest::newRow("another drive from the list") << "F:" << kSharePath << false << true;
+    QTest::newRow("drive in lower case") << "e:" << kSharePath << false << false;
     QTest::newRow("path in lower case") << "E:"
-                                        << "\\\\server\\disco server" << false;
+                                        << "\\\\server\\disco server" << false << false;
     QTest::newRow("one backslash") << "E:"
-                                   << "\\SERVER\\DISCO SERVER" << false;
-    QTest::newRow("trailing blank") << "E:" << kSharePath + " " << false;
+                                   << "\\SERVER\\DISCO SERVER" << false << false;
+    QTest::newRow("trailing blank") << "E:" << kSharePath + " " << false << false;
     QTest::newRow("leading blank") << "E:"
-                                   << " " + kSharePath << false;
+                                   << " " + kSharePath << false << false;
     QTest::newRow("server only") << "E:"
-                                 << "\\\\SERVER" << false;
+                                 << "\\\\SERVER" << false << false;
     QTest::newRow("empty path") << "E:"
-                                << "" << false;
-    QTest::newRow("drive blank") << "E: " << kSharePath << false;
-    QTest::newRow("reconnect set") << "F:" << kSharePath << true;
+                                << "" << false << false;
+    QTest::newRow("drive blank") << "E: " << kSharePath << false << false;
+    QTest::newRow("reconnect set") << "F:" << kSharePath << true << false;
 }
 
 void Form1Test::wrongAnswer()
@@ -259,10 +281,15 @@ void Form1Test::wrongAnswer()
     QFETCH(QString, drive);
     QFETCH(QString, path);
     QFETCH(bool, reconnect);
+    QFETCH(bool, driveFromTheList);
 
+    auto* combo1 = control<QComboBox>("Combo1");
     control<QCheckBox>("Check1")->setChecked(reconnect);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        typeAnswer(drive, path);
+        if (driveFromTheList)
+            chooseAnswer(drive, path);
+        else
+            typeAnswer(drive, path);
         const SeenBox seen = boxOpenedBy(
             [this] { QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton); });
         QVERIFY(seen.shown);
@@ -271,11 +298,36 @@ void Form1Test::wrongAnswer()
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.text, QStringLiteral("Errore durante la connessione\r\ndi E:\r\n\r\n"
                                            "Operazione di accesso non eseguita"));
-        QCOMPARE(control<QComboBox>("Combo1")->currentText(), QStringLiteral("E:"));
+        QCOMPARE(combo1->currentText(), QStringLiteral("E:"));
+        QCOMPARE(combo1->currentIndex(), 0); // nothing of the try is left in the list
         QCOMPARE(control<QComboBox>("Combo2")->currentText(), QString());
         QVERIFY(form->isVisible());
         QVERIFY(topLevelNamed("Fine") == nullptr);
+        QCOMPARE(QApplication::activeWindow(), form.data());
     }
+    QTest::keyClick(combo1->lineEdit(), Qt::Key_Down);
+    QCOMPARE(combo1->currentText(), QStringLiteral("F:"));
+}
+
+void Form1Test::errorBoxStaysWithinTheAvailableArea()
+{
+    const QRect area = form->screen()->availableGeometry();
+    QRect frame;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        box->move(area.topLeft() - QPoint(80, 60)); // where icewm put it, title bar off screen
+        if (!QTest::qWaitFor([&] { return area.contains(box->frameGeometry()); }, 2000))
+            qWarning("the box stayed out of the available area");
+        frame = box->frameGeometry();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton);
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
 }
 
 void Form1Test::rightAnswerOpensTheEndScreens()
@@ -289,11 +341,50 @@ void Form1Test::rightAnswerOpensTheEndScreens()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QVERIFY(form.isNull());
-    QWidget* fine = topLevelNamed("Fine");
+    QTRY_VERIFY(topLevelNamed("Fine") != nullptr); // once the credits are on screen
     QWidget* credits = topLevelNamed("conclusione");
-    QVERIFY(fine != nullptr);
     QVERIFY(credits != nullptr);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void Form1Test::fieldsAreNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("drive") << "Combo1"
+                           << "Label1";
+    QTest::newRow("path") << "Combo2"
+                          << "Label2";
+}
+
+// Screen readers take a field's name from the label that is its buddy.
+void Form1Test::fieldsAreNamedByTheirLabels()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+
+    auto* combo = form->findChild<QComboBox*>(field);
+    auto* caption = form->findChild<QLabel*>(label);
+    QCOMPARE(caption->buddy(), combo);
+    QAccessibleInterface* fieldInterface = QAccessible::queryAccessibleInterface(combo);
+    const auto labels = fieldInterface->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), caption->text());
+    QAccessibleInterface* textPart = QAccessible::queryAccessibleInterface(combo->lineEdit());
+    QCOMPARE(textPart->text(QAccessible::Name), caption->text());
+}
+
+void Form1Test::toolkitTextsAreItalian()
+{
+    QVERIFY2(speakItalianInToolkitTexts(), "Qt's qtbase_it translation is missing");
+    std::unique_ptr<QMenu> menu(
+        control<QComboBox>("Combo2")->lineEdit()->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text().split('\t').first();
+    QCOMPARE(texts, QStringList({"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla", "Elimina",
+                                 "Seleziona tutto"}));
 }
 
 QTEST_MAIN(Form1Test)

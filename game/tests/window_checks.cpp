@@ -1,6 +1,8 @@
 #include "window_checks.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
@@ -79,6 +81,23 @@ void checkScreenKeys(QWidget* screen)
     QTest::keyClick(button, Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watched.isNull());
+}
+
+void checkEveryControlIsNamed(QWidget* window)
+{
+    QCOMPARE(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name),
+             window->windowTitle());
+    for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(spoken != nullptr, qPrintable(control->objectName()));
+        QString name = spoken->text(QAccessible::Name);
+        // On Linux a combo box's own name is its text; readers say its label's.
+        if (qobject_cast<QComboBox*>(control) != nullptr) {
+            const auto labels = spoken->relations(QAccessible::Label);
+            name = labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+        }
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(control->objectName() + " has no name"));
+    }
 }
 
 bool hasAppIcon(const QWidget* window)

@@ -33,5 +33,9 @@ void checkBanner(QWidget* screen);
 // test where it does not.
 void checkScreenKeys(QWidget* screen);
 
+// Every control of the window, and the window, has a name a screen reader can speak; a field
+// has it from its label. Fails the running test where one has none.
+void checkEveryControlIsNamed(QWidget* window);
+
 // The icon carries the 32 and 16 pixel pictures.
 bool hasAppIcon(const QWidget* window);
