@@ -1,4 +1,3 @@
-#include "display_font.h"
 #include "form1.h"
 
 #include <QApplication>
@@ -6,7 +5,6 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    installDisplayFont();
     auto* dialog = new Form1;
     dialog->show();
     return app.exec();
