@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +37,8 @@ private:
 
     std::vector<CycleStep> cycle;
     std::vector<QTimer*> timers;
+    QElapsedTimer cycleClock;
+    qint64 dueMs = 0; // when the running timer is due, on cycleClock
     QPushButton* Command1;
     QLabel* frase;
 };

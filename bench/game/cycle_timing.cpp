@@ -81,13 +81,17 @@ int main(int argc, char* argv[])
 
     double worstSet = 0;
     double worstPainted = 0;
-    std::printf("change  expected_ms  set_error_ms  painted_error_ms\n");
+    // The step error is this change's own lateness: its time since the previous change
+    // against its interval.
+    std::printf("change  expected_ms  set_error_ms  painted_error_ms  step_error_ms\n");
     for (std::size_t i = 0; i < expected.size() && i < set.size(); ++i) {
         const double setError = set[i] - expected[i];
         const double paintedError = i < painted.size() ? painted[i] - expected[i] : NAN;
+        const double stepError = i == 0 ? setError : setError - (set[i - 1] - expected[i - 1]);
         worstSet = std::max(worstSet, std::fabs(setError));
         worstPainted = std::max(worstPainted, std::fabs(paintedError));
-        std::printf("%6zu  %11.0f  %12.2f  %16.2f\n", i + 1, expected[i], setError, paintedError);
+        std::printf("%6zu  %11.0f  %12.2f  %16.2f  %13.2f\n", i + 1, expected[i], setError,
+                    paintedError, stepError);
     }
     std::printf("worst: set %.2f ms, painted %.2f ms over %zu changes\n", worstSet, worstPainted,
                 set.size());
