@@ -1,9 +1,16 @@
 #include "app_icon.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 QIcon appIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/assets/icon-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/assets/icon-16.png"), QSize(16, 16));
+    // Read as PNG outright: probing the format would load every image plugin at start.
+    for (const char* file : {":/assets/icon-32.png", ":/assets/icon-16.png"}) {
+        QImageReader reader(QString::fromLatin1(file), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }

@@ -5,6 +5,9 @@
 
 void installDisplayFont()
 {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     QStringList families;
     for (const char* file :
          {":/assets/fonts/ComicNeue-Bold.otf", ":/assets/fonts/ComicNeue-BoldItalic.otf"}) {
@@ -17,6 +20,8 @@ void installDisplayFont()
 
 QFont displayFont(double points, bool italic)
 {
+    // Loaded when the first screen is built, not at start: the dialog does not use it.
+    installDisplayFont();
     QFont font(kDisplayFamily);
     font.setPointSizeF(points);
     font.setBold(true);

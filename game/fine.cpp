@@ -20,6 +20,9 @@ namespace {
 
 const QString kFirstMessage = QStringLiteral("Ricordandoti che questo è solo un gioco...");
 
+// Less than the shortest interval, so a compensated interval never reaches zero.
+constexpr qint64 kMostCaughtUpMs = 500;
+
 } // namespace
 
 // Each timer fires once: it shows its text and starts the next. Timer12 starts Timer1, not
@@ -45,6 +48,21 @@ std::vector<Fine::CycleStep> Fine::messageCycle()
 
 Fine::Fine() : cycle(messageCycle())
 {
+    // The cycle's time line counts from the creation: its first timer runs before the
+    // controls are built.
+    for (std::size_t step = 0; step < cycle.size(); ++step) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(cycle[step].timer);
+        timer->setInterval(cycle[step].intervalMs);
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer); // coarse timers may fire 5% early
+        connect(timer, &QTimer::timeout, this, [this, step] { Timer_Timer(step); });
+        timers.push_back(timer);
+    }
+    cycleClock.start();
+    dueMs = cycle.front().intervalMs;
+    timers.front()->start();
+
     // Title-bar text is QPalette::HighlightedText in the toolkit, the text on a selection.
     makeScreenWindow(this, QStringLiteral("Fine"), QStringLiteral("Fine  - Quorvane -"),
                      QPalette::HighlightedText);
@@ -60,17 +78,6 @@ Fine::Fine() : cycle(messageCycle())
     Command1 = addCloseButton(this, twipsRect(5400, 6600, 1095, 495));
     frase = addScreenLabel(this, "frase", kFirstMessage, twipsRect(0, 7560, 11655, 375),
                            QColor(0xFF, 0x80, 0x00), displayFont(15.75, true));
-
-    for (std::size_t step = 0; step < cycle.size(); ++step) {
-        auto* timer = new QTimer(this);
-        timer->setObjectName(cycle[step].timer);
-        timer->setInterval(cycle[step].intervalMs);
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer); // coarse timers may fire 5% early
-        connect(timer, &QTimer::timeout, this, [this, step] { Timer_Timer(step); });
-        timers.push_back(timer);
-    }
-    timers.front()->start();
 
     connect(Command1, &QPushButton::clicked, this, &Fine::Command1_Click);
     Form_Load();
@@ -107,5 +114,11 @@ void Fine::Timer_Timer(std::size_t step)
     timers[step]->stop();
     auto next = std::find_if(cycle.begin(), cycle.end(),
                              [&](const CycleStep& row) { return row.timer == cycle[step].next; });
-    timers[static_cast<std::size_t>(next - cycle.begin())]->start();
+    // The next interval counts from when this change was due, not from when it came, so the
+    // few milliseconds each wake-up is late do not add up along the cycle. After a longer
+    // stall (a suspended machine) the cycle goes on from now instead of catching up.
+    const qint64 now = cycleClock.elapsed();
+    const qint64 lateMs = now - dueMs;
+    dueMs = (lateMs >= 0 && lateMs < kMostCaughtUpMs ? dueMs : now) + next->intervalMs;
+    timers[static_cast<std::size_t>(next - cycle.begin())]->start(static_cast<int>(dueMs - now));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,8 @@ private:
     QPointer<Conclusione> credits;
     std::vector<CycleStep> cycle;
     std::vector<QTimer*> timers;
+    QElapsedTimer cycleClock;
+    qint64 dueMs = 0; // when the running timer is due, on cycleClock
     QPushButton* Command1;
     QLabel* frase;
 };

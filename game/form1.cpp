@@ -103,6 +103,8 @@ void Form1::Form_Load()
 
 void Form1::Command1_Click()
 {
+    // A press queued behind the right answer reaches the dialog after it closed.
+    if (!isVisible()) return;
     if (Combo1->currentText() == scenarioText(grix::TargetDrive) &&
         Combo2->currentText() == scenarioText(grix::SharePath)) {
         (new Fine)->makeVisible();

@@ -1,4 +1,3 @@
-#include "display_font.h"
 #include "display_platform.h"
 #include "form1.h"
 #include "toolkit_language.h"
@@ -24,7 +23,6 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     speakItalianInToolkitTexts();
-    installDisplayFont();
     auto* dialog = new Form1;
     dialog->show();
     bringForward(dialog);
