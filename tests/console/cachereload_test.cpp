@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +100,19 @@ const std::vector<ToolCase> kCases = {
     fails("HostsIsDirectory", Hosts::directory()),
     fails("HostsIsEndlessZeros", Hosts::linkTo("/dev/zero")),
     fails("HostsIsPipeWithoutWriter", Hosts::fifo()),
+    {"PipeWrittenLate", {"-R"}, kSuccess, 0, kLongPauseMs, Hosts::fifoWrittenLate(kEntry)},
+
+    {"EmptyArgumentVector", {}, kUsage, 1, 0, Hosts::file(kEntry), Start::WithEmptyArgv},
+    {"ReaderGoneDuringUsage", {}, "", 1, 0, Hosts::file(kEntry), Start::WithReaderGone},
+    {"ReaderGoneOnMismatch", {"-R"}, "", 1, 0, Hosts::file("x"), Start::WithReaderGone},
+    {"ReaderGoneThenNoHostsFile", {"-R"}, "", 1, 3000, Hosts::missing(), Start::WithReaderGone},
+    {"ReaderGoneOnSuccess",
+     {"-R"},
+     "",
+     0,
+     kLongPauseMs,
+     Hosts::file(kEntry),
+     Start::WithReaderGone},
 };
 
 class CacheReload : public testing::TestWithParam<ToolCase> {};
@@ -121,6 +138,26 @@ TEST(Grixnbtstat, SuccessWaitsTheFullHundredSecondsThenEndsWithZero)
     EXPECT_EQ(result.status, 0);
     EXPECT_GE(result.elapsed, std::chrono::milliseconds(100000));
     EXPECT_LT(result.elapsed, std::chrono::milliseconds(105000));
+}
+
+// As `ln -sf /dev/stdin ../windows/lmhosts; (sleep 0.1; echo <entry>) | Grixnbtstat -R`.
+TEST(Grixnbtstat, HostsLinkedToStdinWaitsForTheWriter)
+{
+    LessonFolder lesson(Hosts::linkTo("/dev/stdin"));
+    std::signal(SIGPIPE, SIG_IGN); // a tool already gone must fail the checks, not the test
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ToolProcess process(TOOL_PATH, {"-R"}, lesson.workingFolder(), Start::Normally, input[0]);
+    ::close(input[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string line = kEntry + "\n";
+    ssize_t written = ::write(input[1], line.data(), line.size());
+    (void)written; // a tool that left early shows in its output below
+    ::close(input[1]);
+
+    EXPECT_EQ(process.readOutput(kSuccess.size(), std::chrono::seconds(5)), kSuccess);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(process.running()) << "the tool should still be pausing";
 }
 
 TEST(Grixnbtstat, HostsFileIsClosedBeforeThePause)

@@ -17,13 +17,13 @@ void checkToolCase(const std::filesystem::path& tool, const ToolCase& row)
 {
     LessonFolder lesson(row.hosts);
     if (row.pauseMs >= kLongPauseMs) {
-        ToolProcess process(tool, row.args, lesson.workingFolder());
+        ToolProcess process(tool, row.args, lesson.workingFolder(), row.start);
         EXPECT_EQ(process.readOutput(row.expected.size(), std::chrono::seconds(5)), row.expected);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_TRUE(process.running()) << "the tool should still be pausing";
         return;
     }
-    ToolResult result = runTool(tool, row.args, lesson.workingFolder());
+    ToolResult result = runTool(tool, row.args, lesson.workingFolder(), row.start);
     EXPECT_EQ(result.out, row.expected);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, row.status);

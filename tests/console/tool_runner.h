@@ -14,11 +14,20 @@ struct ToolResult {
     std::chrono::milliseconds elapsed{};
 };
 
-// A tool started in a working folder with its stdout and stderr on pipes.
+// How a tool is started besides its arguments: the ways a hostile caller may differ.
+enum class Start {
+    Normally,       // argv[0] is the tool's path, stdout is read to the end
+    WithEmptyArgv,  // argc == 0: no argv[0] at all (the arguments must be empty)
+    WithReaderGone, // stdout is a pipe whose reader has already closed it
+};
+
+// A tool started in a working folder with its stdout and stderr on pipes, SIGPIPE at its
+// default, and stdin on /dev/null unless another descriptor is given.
 class ToolProcess {
 public:
     ToolProcess(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                const std::filesystem::path& workingFolder);
+                const std::filesystem::path& workingFolder, Start start = Start::Normally,
+                int stdinFd = -1);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -46,4 +55,4 @@ private:
 };
 
 ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                   const std::filesystem::path& workingFolder);
+                   const std::filesystem::path& workingFolder, Start start = Start::Normally);
