@@ -57,6 +57,15 @@ ToolCase fails(std::string name, std::string hosts)
     return fails(std::move(name), Hosts::file(std::move(hosts)));
 }
 
+// Nothing is read from the tool: only its status and its pause count.
+ToolCase readerGone(std::string name, std::vector<std::string> args, int status, int pauseMs,
+                    Hosts hosts)
+{
+    ToolCase row{std::move(name), std::move(args), "", status, pauseMs, std::move(hosts)};
+    row.start = Start::WithReaderGone;
+    return row;
+}
+
 // The hosts file a new lesson folder starts with.
 std::string starterHostsFile()
 {
@@ -103,16 +112,10 @@ const std::vector<ToolCase> kCases = {
     {"PipeWrittenLate", {"-R"}, kSuccess, 0, kLongPauseMs, Hosts::fifoWrittenLate(kEntry)},
 
     {"EmptyArgumentVector", {}, kUsage, 1, 0, Hosts::file(kEntry), Start::WithEmptyArgv},
-    {"ReaderGoneDuringUsage", {}, "", 1, 0, Hosts::file(kEntry), Start::WithReaderGone},
-    {"ReaderGoneOnMismatch", {"-R"}, "", 1, 0, Hosts::file("x"), Start::WithReaderGone},
-    {"ReaderGoneThenNoHostsFile", {"-R"}, "", 1, 3000, Hosts::missing(), Start::WithReaderGone},
-    {"ReaderGoneOnSuccess",
-     {"-R"},
-     "",
-     0,
-     kLongPauseMs,
-     Hosts::file(kEntry),
-     Start::WithReaderGone},
+    readerGone("ReaderGoneDuringUsage", {}, 1, 0, Hosts::file(kEntry)),
+    readerGone("ReaderGoneOnMismatch", {"-R"}, 1, 0, Hosts::file("x")),
+    readerGone("ReaderGoneThenNoHostsFile", {"-R"}, 1, 3000, Hosts::missing()),
+    readerGone("ReaderGoneOnSuccess", {"-R"}, 0, kLongPauseMs, Hosts::file(kEntry)),
 };
 
 class CacheReload : public testing::TestWithParam<ToolCase> {};

@@ -51,13 +51,7 @@ const ToolCase kCases[] = {
     {"EmptyArgumentVector", {}, kConnections, 1, 0, Hosts::missing(), Start::WithEmptyArgv},
     {"ReaderGone", {}, "", 1, 0, Hosts::missing(), Start::WithReaderGone},
     {"ReaderGoneDuringUsage", {"-a"}, "", 1, 0, Hosts::missing(), Start::WithReaderGone},
-    {"ReaderGoneBeforeNameTable",
-     {"-A", kAddress},
-     "",
-     1,
-     1000,
-     Hosts::missing(),
-     Start::WithReaderGone},
+    {"ReaderGoneBeforeTable", {"-A", kAddress}, "", 1, 1000, Hosts{}, Start::WithReaderGone},
 };
 
 class NameTable : public testing::TestWithParam<ToolCase> {};

@@ -71,13 +71,7 @@ const ToolCase kCases[] = {
 
     {"EmptyArgumentVector", {}, kHelp, 1, 0, Hosts::missing(), Start::WithEmptyArgv},
     {"ReaderGoneDuringHelp", {}, "", 1, 0, Hosts::missing(), Start::WithReaderGone},
-    {"ReaderGoneDuringShares",
-     {"view", "\\\\SERVER"},
-     "",
-     1,
-     0,
-     Hosts::missing(),
-     Start::WithReaderGone},
+    {"ReaderGoneDuringShares", {"view", "\\\\SERVER"}, "", 1, 0, Hosts{}, Start::WithReaderGone},
 };
 
 class Shares : public testing::TestWithParam<ToolCase> {};
