@@ -9,22 +9,29 @@ function(run)
     endif()
 endfunction()
 
+# An initial cache carries what a command line would not: the quoted local part of the
+# e-mail holds '"', '\', '#', ';' and a blank, each of which breaks a value pasted raw into C++
+# or into a CMake list.
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/initial-cache.cmake" [==[
+set(GRIX_BUILD_GAME OFF CACHE BOOL "")
+set(GRIX_SERVER_ADDRESS [[10.0.254.7]] CACHE STRING "")
+set(GRIX_AUTHOR_EMAIL [["o#neil; a\b"@scuola.example.net]] CACHE STRING "")
+set(GRIX_COAUTHOR_EMAIL [[aula-3@scuola.example.net]] CACHE STRING "")
+set(GRIX_SITE_DOMAIN [[scuola.example.net]] CACHE STRING "")
+set(GRIX_SITE_URL [[https://scuola.example.net/rete]] CACHE STRING "")
+]==])
+
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}"
-    -DGRIX_BUILD_GAME=OFF
-    -DGRIX_SERVER_ADDRESS=10.0.254.7
-    -DGRIX_AUTHOR_EMAIL=maestra.rossi+grix@scuola.example.net
-    -DGRIX_COAUTHOR_EMAIL=aula-3@scuola.example.net
-    -DGRIX_SITE_DOMAIN=scuola.example.net
-    -DGRIX_SITE_URL=https://scuola.example.net/rete)
-run(${CMAKE_COMMAND} --build "${WORK}" --parallel ${cores})
+run(${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}/build" -C "${WORK}/initial-cache.cmake")
+run(${CMAKE_COMMAND} --build "${WORK}/build" --parallel ${cores})
 
 # Without the game nothing may have looked for Qt.
-file(STRINGS "${WORK}/CMakeCache.txt" qt_entries REGEX "^Qt6")
+file(STRINGS "${WORK}/build/CMakeCache.txt" qt_entries REGEX "^Qt6")
 if(qt_entries)
     message(FATAL_ERROR "GRIX_BUILD_GAME=OFF still looked for Qt: ${qt_entries}")
 endif()
 
-run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}" -L console --output-on-failure
+run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}/build" -L console --output-on-failure
     --parallel ${cores} -E SuccessWaitsTheFullHundredSeconds)
 file(REMOVE_RECURSE "${WORK}")
