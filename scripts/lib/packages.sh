@@ -3,6 +3,8 @@
 # The packages that every build needs, and those the game window adds.
 GRIX_BUILD_PACKAGES="cmake g++ make"
 GRIX_GAME_PACKAGES="qt6-base-dev libxcb1-dev fonts-dejavu-core"
+# clang with its sanitizer and libFuzzer runtimes, and the symbolizer for readable reports.
+GRIX_SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
 
 grix_missing_packages() {
     local package

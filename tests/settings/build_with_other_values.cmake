@@ -13,7 +13,11 @@ endfunction()
 # e-mail holds '"', '\', '#', ';' and a blank, each of which breaks a value pasted raw into C++
 # or into a CMake list.
 file(MAKE_DIRECTORY "${WORK}")
-file(WRITE "${WORK}/initial-cache.cmake" [==[
+file(WRITE "${WORK}/initial-cache.cmake" "
+set(CMAKE_CXX_COMPILER [[${CXX}]] CACHE FILEPATH \"\")
+set(GRIX_SANITIZE ${SANITIZE} CACHE BOOL \"\")
+")
+file(APPEND "${WORK}/initial-cache.cmake" [==[
 set(GRIX_BUILD_GAME OFF CACHE BOOL "")
 set(GRIX_SERVER_ADDRESS [[10.0.254.7]] CACHE STRING "")
 set(GRIX_AUTHOR_EMAIL [["o#neil; a\b"@scuola.example.net]] CACHE STRING "")
