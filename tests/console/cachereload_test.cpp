@@ -110,6 +110,8 @@ const std::vector<ToolCase> kCases = {
     fails("HostsIsEndlessZeros", Hosts::linkTo("/dev/zero")),
     fails("HostsIsPipeWithoutWriter", Hosts::fifo()),
     {"PipeWrittenLate", {"-R"}, kSuccess, 0, kLongPauseMs, Hosts::fifoWrittenLate(kEntry)},
+    // The terminal ends the file after the address; reading on would wait for more typing.
+    fails("TerminalEndedAfterAddress", Hosts::terminal(kAddress + "\x04\x04")),
 
     {"EmptyArgumentVector", {}, kUsage, 1, 0, Hosts::file(kEntry), Start::WithEmptyArgv},
     readerGone("ReaderGoneDuringUsage", {}, 1, 0, Hosts::file(kEntry)),

@@ -56,6 +56,15 @@ LessonFolder::LessonFolder(const Hosts& hosts)
         if (::mkfifo(hostsPath().c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
         startLateWriter(hosts.content);
         break;
+    case Hosts::Kind::Terminal:
+        terminalMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminalMaster < 0 || ::grantpt(terminalMaster) != 0 ||
+            ::unlockpt(terminalMaster) != 0) {
+            throw std::runtime_error("no pseudo-terminal");
+        }
+        std::filesystem::create_symlink(::ptsname(terminalMaster), hostsPath());
+        writeAll(terminalMaster, hosts.content);
+        break;
     }
 }
 
@@ -91,6 +100,7 @@ void LessonFolder::startLateWriter(const std::string& bytes)
 LessonFolder::~LessonFolder()
 {
     if (lateWriter.joinable()) lateWriter.join();
+    if (terminalMaster >= 0) ::close(terminalMaster);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 }

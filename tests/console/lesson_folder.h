@@ -7,9 +7,9 @@
 
 // How the hosts file ../windows/lmhosts is laid out for one case.
 struct Hosts {
-    enum class Kind { Missing, File, Directory, Link, Fifo, FifoWrittenLate };
+    enum class Kind { Missing, File, Directory, Link, Fifo, FifoWrittenLate, Terminal };
     Kind kind = Kind::Missing;
-    std::string content; // the bytes of a File or FifoWrittenLate, the target of a Link
+    std::string content; // the bytes of a File, FifoWrittenLate or Terminal, a Link's target
 
     static Hosts missing() { return {}; }
     static Hosts file(std::string bytes) { return {Kind::File, std::move(bytes)}; }
@@ -23,6 +23,8 @@ struct Hosts {
         return {Kind::FifoWrittenLate, std::move(bytes)};
     }
     static constexpr std::chrono::milliseconds kLateWriterDelay{200};
+    // A link to a terminal on which the bytes have been typed already (Ctrl-D is "\x04").
+    static Hosts terminal(std::string typed) { return {Kind::Terminal, std::move(typed)}; }
 };
 
 // A scratch lesson: an empty working folder with windows/ beside it, removed afterwards.
@@ -42,4 +44,5 @@ private:
     std::filesystem::path root;
     std::filesystem::path work;
     std::thread lateWriter;
+    int terminalMaster = -1;
 };

@@ -132,10 +132,19 @@ void ToolProcess::signal(int number)
     ::kill(child, number);
 }
 
-ToolResult ToolProcess::finish()
+ToolResult ToolProcess::finish(std::chrono::milliseconds limit)
 {
-    while (outFd >= 0 || errFd >= 0)
-        drain(-1);
+    const auto deadline = started + limit;
+    bool hung = false;
+    while (outFd >= 0 || errFd >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!hung && left.count() <= 0) {
+            ::kill(child, SIGKILL);
+            hung = true;
+        }
+        drain(hung ? -1 : static_cast<int>(left.count()));
+    }
     if (!exited) {
         while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
         }
@@ -147,11 +156,13 @@ ToolResult ToolProcess::finish()
     result.out = out;
     result.err = err;
     result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    result.hung = hung;
     return result;
 }
 
 ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                   const std::filesystem::path& workingFolder, Start start)
+                   const std::filesystem::path& workingFolder, Start start,
+                   std::chrono::milliseconds limit)
 {
-    return ToolProcess(tool, args, workingFolder, start).finish();
+    return ToolProcess(tool, args, workingFolder, start).finish(limit);
 }

@@ -10,7 +10,8 @@
 struct ToolResult {
     std::string out;
     std::string err;
-    int status = -1; // the exit status, or -1 when a signal ended the tool
+    int status = -1;   // the exit status, or -1 when a signal ended the tool
+    bool hung = false; // still running at the time limit, so it was killed
     std::chrono::milliseconds elapsed{};
 };
 
@@ -38,8 +39,9 @@ public:
     bool running();
     void signal(int number);
     pid_t pid() const { return child; }
-    // Reads both pipes to their end and waits for the tool.
-    ToolResult finish();
+    // Reads both pipes to their end and waits for the tool; kills it once `limit` has
+    // passed since its start.
+    ToolResult finish(std::chrono::milliseconds limit = std::chrono::hours(24));
 
 private:
     bool drain(int timeoutMs);
@@ -55,4 +57,5 @@ private:
 };
 
 ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                   const std::filesystem::path& workingFolder, Start start = Start::Normally);
+                   const std::filesystem::path& workingFolder, Start start = Start::Normally,
+                   std::chrono::milliseconds limit = std::chrono::hours(24));
