@@ -2,8 +2,9 @@
 # Console tools against their floor, side by side in one run:
 #  - start to exit on every path without a pause, against a minimal C program that writes
 #    the same bytes in one write (goal: at most 1.2x);
-#  - each pause's overshoot over its nominal time, against a C program that sleeps the same
-#    time and then writes the same bytes (goal: under 2 ms).
+#  - each pause's overshoot, against a C program that sleeps the same time and then writes
+#    the same bytes (goal: the tool's time past the pause under 2 ms; tool-floor is what the
+#    tool adds to the least any program can take).
 # Called by bench/run with GRIX_BENCH_BUILD set; BENCH_ROUNDS and BENCH_PAUSE_ROUNDS change
 # how many paired runs each median takes.
 set -eu
@@ -53,7 +54,7 @@ no_pause_case() { # LABEL DIRECTORY COMMAND...
     shift 2
     local name="case$((++case_number))"
     make_floor "$name" 0 "$directory" "$@"
-    read -r tool floor ratio < <(cd "$directory" &&
+    read -r tool floor ratio _ < <(cd "$directory" &&
         "$work/paired" "$rounds" 3 -- "$@" -- "$work/floors/$name")
     printf '  %-34s %9s %9s %6sx\n' "$label" "$tool" "$floor" "$ratio"
 }
@@ -71,17 +72,17 @@ no_pause_case "Grixnet view \\\\SERVER" "$lesson" "$grixnet" view '\\SERVER'
 no_pause_case "Grixnet a b c (nothing)" "$lesson" "$grixnet" a b c
 
 echo
-echo "Pauses, overshoot past the nominal time: median of $pause_rounds paired runs"
-printf '  %-34s %9s %9s\n' "command line" "tool ms" "floor ms"
+echo "Pauses, time past the nominal pause (start and exit included): median of $pause_rounds paired runs"
+printf '  %-34s %9s %9s %11s\n' "command line" "tool ms" "floor ms" "tool-floor"
 pause_case() { # LABEL PAUSE_MS DIRECTORY COMMAND...
     local label=$1 pause_ms=$2 directory=$3
     shift 3
     local name="pause$pause_ms"
     make_floor "$name" "$pause_ms" "$directory" "$@"
-    read -r tool floor _ < <(cd "$directory" &&
+    read -r tool floor _ difference < <(cd "$directory" &&
         "$work/paired" "$pause_rounds" 0 -- "$@" -- "$work/floors/$name")
-    awk -v label="$label" -v tool="$tool" -v floor="$floor" -v ms="$pause_ms" \
-        'BEGIN { printf "  %-34s %+9.2f %+9.2f\n", label, tool / 1000 - ms, floor / 1000 - ms }'
+    awk -v label="$label" -v tool="$tool" -v floor="$floor" -v ms="$pause_ms" -v d="$difference" \
+        'BEGIN { printf "  %-34s %+9.2f %+9.2f %+11.2f\n", label, tool / 1000 - ms, floor / 1000 - ms, d / 1000 }'
 }
 pause_case "Grixstat -A $address (1000 ms)" 1000 "$lesson" "$grixstat" -A "$address"
 pause_case "Grixnbtstat -R, no hosts (3000 ms)" 3000 "$work/no-hosts/comandi" "$grixnbtstat" -R

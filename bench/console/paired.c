@@ -1,7 +1,8 @@
 /* Times two commands side by side: each round runs both once, in alternating order, with
  * stdout on /dev/null, and measures each from spawn to exit. The first WARMUP rounds are
- * not counted. Prints three numbers: the median time of the first and of the second in
- * microseconds, and the median of the rounds' ratios first/second.
+ * not counted. Prints four numbers: the median time of the first and of the second in
+ * microseconds, the median of the rounds' ratios first/second, and the median of the
+ * rounds' differences first - second in microseconds.
  *   paired ROUNDS WARMUP -- FIRST [ARGS...] -- SECOND [ARGS...]
  */
 #include <fcntl.h>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     double* firstTimes = malloc(sizeof(double) * (size_t)rounds);
     double* secondTimes = malloc(sizeof(double) * (size_t)rounds);
     double* ratios = malloc(sizeof(double) * (size_t)rounds);
+    double* differences = malloc(sizeof(double) * (size_t)rounds);
     for (int round = -warmUpRounds; round < rounds; ++round) {
         double a, b;
         if ((round + warmUpRounds) % 2 == 0) {
@@ -85,8 +87,9 @@ int main(int argc, char** argv)
         firstTimes[round] = a;
         secondTimes[round] = b;
         ratios[round] = a / b;
+        differences[round] = a - b;
     }
-    printf("%.1f %.1f %.3f\n", median(firstTimes, rounds), median(secondTimes, rounds),
-           median(ratios, rounds));
+    printf("%.1f %.1f %.3f %.1f\n", median(firstTimes, rounds), median(secondTimes, rounds),
+           median(ratios, rounds), median(differences, rounds));
     return 0;
 }
