@@ -4,7 +4,7 @@
 #   bench/lesson_prepare.sh [BUILD_FOLDER]   (default: build)
 set -eu
 project=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$project/build}
+build=${1:-${GRIX_BENCH_BUILD:-$project/build}}
 launcher=$build/bin/grix-lezione
 if ! command -v hyperfine >/dev/null 2>&1; then
     echo "hyperfine is missing: apt-get install hyperfine" >&2

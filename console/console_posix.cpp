@@ -1,6 +1,7 @@
 #include "console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,8 +9,24 @@
 
 namespace console {
 
+namespace {
+
+// A reader that goes away must not end the tool: with SIGPIPE ignored the write fails with
+// EPIPE instead, and the tool carries on to its own pause and status.
+bool ignoreBrokenPipes()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return ::sigaction(SIGPIPE, &ignore, nullptr) == 0;
+}
+
+} // namespace
+
 void write(std::string_view text)
 {
+    static const bool brokenPipesIgnored = ignoreBrokenPipes();
+    (void)brokenPipesIgnored;
     while (!text.empty()) {
         ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
         if (written > 0) {

@@ -6,6 +6,8 @@ GRIX_GAME_PACKAGES="qt6-base-dev libxcb1-dev fonts-dejavu-core qt6-translations-
 # The Windows kit: its cross compiler, and Wine to test the programs it makes.
 GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64"
 GRIX_WINDOWS_TEST_PACKAGES="wine wine64"
+# clang with its sanitizer and libFuzzer runtimes, and the symbolizer for readable reports.
+GRIX_SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
 
 grix_missing_packages() {
     local package

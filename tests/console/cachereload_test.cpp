@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,6 +41,15 @@ const std::string kRefusal = "Non ho tutte queste funzioni! Leggi il LEGGIMI.txt
 const std::string kSuccess = "\nSuccessful purge and preload of the NBT Remote Cache Name Table.\n";
 const std::string kFailure = "\n\nFailed to access NBT driver 1";
 
+// Nothing is read from the tool: only its status and its pause count.
+ToolCase readerGone(std::string name, std::vector<std::string> args, int status, int pauseMs,
+                    Hosts hosts)
+{
+    ToolCase row{std::move(name), std::move(args), "", status, pauseMs, std::move(hosts)};
+    row.start = Start::WithReaderGone;
+    return row;
+}
+
 // The command lines that never reach the hosts file, then every hosts file of the shared table.
 std::vector<ToolCase> allCases()
 {
@@ -52,6 +65,24 @@ std::vector<ToolCase> allCases()
          kLongPauseMs,
          Hosts::file(kEntry)},
     };
+    // How the tool reads: a pipe's late writer is waited for, and a terminal's end of
+    // file is not read past. The launcher's check never opens either, so these stay here.
+    cases.push_back(
+        {"PipeWrittenLate", {"-R"}, kSuccess, 0, kLongPauseMs, Hosts::fifoWrittenLate(kEntry)});
+    cases.push_back({"TerminalEndedAfterAddress",
+                     {"-R"},
+                     kFailure,
+                     1,
+                     0,
+                     Hosts::terminal(kAddress + "\x04\x04")});
+
+    cases.push_back(
+        {"EmptyArgumentVector", {}, kUsage, 1, 0, Hosts::file(kEntry), Start::WithEmptyArgv});
+    cases.push_back(readerGone("ReaderGoneDuringUsage", {}, 1, 0, Hosts::file(kEntry)));
+    cases.push_back(readerGone("ReaderGoneOnMismatch", {"-R"}, 1, 0, Hosts::file("x")));
+    cases.push_back(readerGone("ReaderGoneThenNoHostsFile", {"-R"}, 1, 3000, Hosts::missing()));
+    cases.push_back(
+        readerGone("ReaderGoneOnSuccess", {"-R"}, 0, kLongPauseMs, Hosts::file(kEntry)));
     for (const HostsFileCase& row : hostsFileCases()) {
         switch (row.reload) {
         case Reload::Preloads:
@@ -93,6 +124,26 @@ TEST(Grixnbtstat, SuccessWaitsTheFullHundredSecondsThenEndsWithZero)
     EXPECT_EQ(result.status, 0);
     EXPECT_GE(result.elapsed, std::chrono::milliseconds(100000));
     EXPECT_LT(result.elapsed, std::chrono::milliseconds(105000));
+}
+
+// As `ln -sf /dev/stdin ../windows/lmhosts; (sleep 0.1; echo <entry>) | Grixnbtstat -R`.
+TEST(Grixnbtstat, HostsLinkedToStdinWaitsForTheWriter)
+{
+    LessonFolder lesson(Hosts::linkTo("/dev/stdin"));
+    std::signal(SIGPIPE, SIG_IGN); // a tool already gone must fail the checks, not the test
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ToolProcess process(TOOL_PATH, {"-R"}, lesson.workingFolder(), Start::Normally, input[0]);
+    ::close(input[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string line = kEntry + "\n";
+    ssize_t written = ::write(input[1], line.data(), line.size());
+    (void)written; // a tool that left early shows in its output below
+    ::close(input[1]);
+
+    EXPECT_EQ(process.readOutput(kSuccess.size(), std::chrono::seconds(5)), kSuccess);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(process.running()) << "the tool should still be pausing";
 }
 
 TEST(Grixnbtstat, HostsFileIsClosedBeforeThePause)

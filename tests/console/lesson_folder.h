@@ -1,19 +1,30 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 // How the hosts file ../windows/lmhosts is laid out for one case.
 struct Hosts {
-    enum class Kind { Missing, File, Directory, Link, Fifo };
+    enum class Kind { Missing, File, Directory, Link, Fifo, FifoWrittenLate, Terminal };
     Kind kind = Kind::Missing;
-    std::string content; // the bytes of a File, the target of a Link
+    std::string content; // the bytes of a File, FifoWrittenLate or Terminal, a Link's target
 
     static Hosts missing() { return {}; }
     static Hosts file(std::string bytes) { return {Kind::File, std::move(bytes)}; }
     static Hosts directory() { return {Kind::Directory, {}}; }
     static Hosts linkTo(std::string target) { return {Kind::Link, std::move(target)}; }
     static Hosts fifo() { return {Kind::Fifo, {}}; }
+    // A named pipe whose writer is there from the start but writes the bytes only this
+    // long after the tool has opened the pipe, then closes it.
+    static Hosts fifoWrittenLate(std::string bytes)
+    {
+        return {Kind::FifoWrittenLate, std::move(bytes)};
+    }
+    static constexpr std::chrono::milliseconds kLateWriterDelay{200};
+    // A link to a terminal on which the bytes have been typed already (Ctrl-D is "\x04").
+    static Hosts terminal(std::string typed) { return {Kind::Terminal, std::move(typed)}; }
 };
 
 // A scratch lesson: an empty working folder with windows/ beside it, removed afterwards.
@@ -28,6 +39,10 @@ public:
     std::filesystem::path hostsPath() const { return root / "windows" / "lmhosts"; }
 
 private:
+    void startLateWriter(const std::string& bytes);
+
     std::filesystem::path root;
     std::filesystem::path work;
+    std::thread lateWriter;
+    int terminalMaster = -1;
 };

@@ -47,6 +47,11 @@ const ToolCase kCases[] = {
     {"AddressCutShort", {"-A", kAddress.substr(0, kAddress.size() - 1)}, kRefusal},
     {"EmptyAddress", {"-A", ""}, kRefusal},
     {"ServerName", {"-A", "SERVER"}, kRefusal},
+
+    {"EmptyArgumentVector", {}, kConnections, 1, 0, Hosts::missing(), Start::WithEmptyArgv},
+    {"ReaderGone", {}, "", 1, 0, Hosts::missing(), Start::WithReaderGone},
+    {"ReaderGoneDuringUsage", {"-a"}, "", 1, 0, Hosts::missing(), Start::WithReaderGone},
+    {"ReaderGoneBeforeTable", {"-A", kAddress}, "", 1, 1000, Hosts{}, Start::WithReaderGone},
 };
 
 class NameTable : public testing::TestWithParam<ToolCase> {};

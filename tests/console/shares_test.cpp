@@ -68,6 +68,10 @@ const ToolCase kCases[] = {
     {"SharePath", {"view", "\\\\SERVER\\DISCO SERVER"}, kNoNetwork},
     {"ThreeArguments", {"view", "\\\\SERVER", "/all"}, ""},
     {"ThreeEmptyArguments", {"", "", ""}, ""},
+
+    {"EmptyArgumentVector", {}, kHelp, 1, 0, Hosts::missing(), Start::WithEmptyArgv},
+    {"ReaderGoneDuringHelp", {}, "", 1, 0, Hosts::missing(), Start::WithReaderGone},
+    {"ReaderGoneDuringShares", {"view", "\\\\SERVER"}, "", 1, 0, Hosts{}, Start::WithReaderGone},
 };
 
 class Shares : public testing::TestWithParam<ToolCase> {};

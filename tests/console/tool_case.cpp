@@ -10,6 +10,8 @@ namespace {
 
 // Start-up and a busy machine may add this much; a missing pause is always shorter.
 constexpr std::chrono::milliseconds kSlack{900};
+// A tool still running this long after its pause should have ended is stopped.
+constexpr std::chrono::seconds kHangLimit{10};
 
 } // namespace
 
@@ -17,13 +19,15 @@ void checkToolCase(const std::filesystem::path& tool, const ToolCase& row)
 {
     LessonFolder lesson(row.hosts);
     if (row.pauseMs >= kLongPauseMs) {
-        ToolProcess process(tool, row.args, lesson.workingFolder());
+        ToolProcess process(tool, row.args, lesson.workingFolder(), row.start);
         EXPECT_EQ(process.readOutput(row.expected.size(), std::chrono::seconds(5)), row.expected);
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_TRUE(process.running()) << "the tool should still be pausing";
         return;
     }
-    ToolResult result = runTool(tool, row.args, lesson.workingFolder());
+    ToolResult result = runTool(tool, row.args, lesson.workingFolder(), row.start,
+                                std::chrono::milliseconds(row.pauseMs) + kHangLimit);
+    EXPECT_FALSE(result.hung) << "the tool did not end and was stopped";
     EXPECT_EQ(result.out, row.expected);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, row.status);

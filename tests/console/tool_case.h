@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lesson_folder.h"
+#include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ struct ToolCase {
     int status = 1;
     int pauseMs = 0;
     Hosts hosts = Hosts::missing();
+    Start start = Start::Normally; // WithReaderGone rows expect "": nobody reads it
 };
 
 inline void PrintTo(const ToolCase& row, std::ostream* os)

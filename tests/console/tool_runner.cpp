@@ -33,12 +33,20 @@ bool readSome(int& fd, std::string& into)
 } // namespace
 
 ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                         const std::filesystem::path& workingFolder)
+                         const std::filesystem::path& workingFolder, Start start, int stdinFd)
 {
+    if (start == Start::WithEmptyArgv && !args.empty()) {
+        throw std::invalid_argument("an empty argument vector has no arguments");
+    }
     int outPipe[2];
     int errPipe[2];
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe failed");
+    }
+    if (start == Start::WithReaderGone) {
+        // Closed before the fork, so no process ever holds a reading end.
+        ::close(outPipe[0]);
+        outPipe[0] = -1;
     }
 #ifdef TOOL_LAUNCHER
     // The Windows builds of the tools run under a launcher that takes the program first.
@@ -48,20 +56,37 @@ ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<st
 #endif
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& arg : argvStrings)
-        argv.push_back(arg.data());
+    if (start != Start::WithEmptyArgv) {
+        for (std::string& arg : argvStrings)
+            argv.push_back(arg.data());
+    }
     argv.push_back(nullptr);
+    const std::string path = argvStrings.front();
     const std::string folder = workingFolder.string();
+
+    // Kernels since 5.18 hand a program an empty argv[0] when it is started with no
+    // arguments at all, so a preloaded start-up hook gives the tool's main argc == 0.
+    std::string preload = std::string("LD_PRELOAD=") + EMPTY_ARGV_HOOK;
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        envp.push_back(*entry);
+    if (start == Start::WithEmptyArgv) envp.push_back(preload.data());
+    envp.push_back(nullptr);
 
     started = std::chrono::steady_clock::now();
     child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
+        // A test runner may ignore or block SIGPIPE; the tool must meet the default.
+        ::signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
-        int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, STDIN_FILENO);
-        if (::chdir(folder.c_str()) == 0) ::execv(argv[0], argv.data());
+        int input = stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
+        if (::chdir(folder.c_str()) == 0) ::execve(path.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(outPipe[1]);
@@ -112,10 +137,19 @@ void ToolProcess::signal(int number)
     ::kill(child, number);
 }
 
-ToolResult ToolProcess::finish()
+ToolResult ToolProcess::finish(std::chrono::milliseconds limit)
 {
-    while (outFd >= 0 || errFd >= 0)
-        drain(-1);
+    const auto deadline = started + limit;
+    bool hung = false;
+    while (outFd >= 0 || errFd >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!hung && left.count() <= 0) {
+            ::kill(child, SIGKILL);
+            hung = true;
+        }
+        drain(hung ? -1 : static_cast<int>(left.count()));
+    }
     if (!exited) {
         while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
         }
@@ -127,11 +161,13 @@ ToolResult ToolProcess::finish()
     result.out = out;
     result.err = err;
     result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    result.hung = hung;
     return result;
 }
 
 ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                   const std::filesystem::path& workingFolder)
+                   const std::filesystem::path& workingFolder, Start start,
+                   std::chrono::milliseconds limit)
 {
-    return ToolProcess(tool, args, workingFolder).finish();
+    return ToolProcess(tool, args, workingFolder, start).finish(limit);
 }

@@ -10,15 +10,25 @@
 struct ToolResult {
     std::string out;
     std::string err;
-    int status = -1; // the exit status, or -1 when a signal ended the tool
+    int status = -1;   // the exit status, or -1 when a signal ended the tool
+    bool hung = false; // still running at the time limit, so it was killed
     std::chrono::milliseconds elapsed{};
 };
 
-// A tool started in a working folder with its stdout and stderr on pipes.
+// How a tool is started besides its arguments: the ways a hostile caller may differ.
+enum class Start {
+    Normally,       // argv[0] is the tool's path, stdout is read to the end
+    WithEmptyArgv,  // argc == 0: no argv[0] at all (the arguments must be empty)
+    WithReaderGone, // stdout is a pipe whose reader has already closed it
+};
+
+// A tool started in a working folder with its stdout and stderr on pipes, SIGPIPE at its
+// default, and stdin on /dev/null unless another descriptor is given.
 class ToolProcess {
 public:
     ToolProcess(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                const std::filesystem::path& workingFolder);
+                const std::filesystem::path& workingFolder, Start start = Start::Normally,
+                int stdinFd = -1);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -29,8 +39,9 @@ public:
     bool running();
     void signal(int number);
     pid_t pid() const { return child; }
-    // Reads both pipes to their end and waits for the tool.
-    ToolResult finish();
+    // Reads both pipes to their end and waits for the tool; kills it once `limit` has
+    // passed since its start.
+    ToolResult finish(std::chrono::milliseconds limit = std::chrono::hours(24));
 
 private:
     bool drain(int timeoutMs);
@@ -46,4 +57,5 @@ private:
 };
 
 ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                   const std::filesystem::path& workingFolder);
+                   const std::filesystem::path& workingFolder, Start start = Start::Normally,
+                   std::chrono::milliseconds limit = std::chrono::hours(24));

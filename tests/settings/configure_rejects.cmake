@@ -1,7 +1,16 @@
 # Configures SOURCE with SETTING set to VALUE and expects the configure step to fail with a
-# message that names the setting and shows the value.
+# message that names the setting and shows the value, any byte given as <xHH> written \xHH.
 string(REPLACE "<LF>" "\n" value "${VALUE}")
 string(REPLACE "<SP>" " " value "${value}")
+set(shown_value "${value}")
+string(REGEX MATCHALL "<x[0-9A-F][0-9A-F]>" placeholders "${value}")
+foreach(placeholder IN LISTS placeholders)
+    string(SUBSTRING "${placeholder}" 2 2 hex)
+    math(EXPR code "0x${hex}")
+    string(ASCII ${code} byte)
+    string(REPLACE "${placeholder}" "${byte}" value "${value}")
+    string(REPLACE "${placeholder}" "\\x${hex}" shown_value "${shown_value}")
+endforeach()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -23,7 +32,7 @@ if(status EQUAL 0)
     message(FATAL_ERROR "${SETTING}='${value}' was accepted; the configure step should stop.")
 endif()
 string(FIND "${errors}" "${SETTING}" named)
-string(REGEX REPLACE "\n.*" "" first_line_of_value "${value}")
+string(REGEX REPLACE "\n.*" "" first_line_of_value "${shown_value}")
 string(FIND "${errors}" "'${first_line_of_value}" shown)
 if(named EQUAL -1 OR shown EQUAL -1)
     message(FATAL_ERROR "The message should name ${SETTING} and show its value:\n${errors}")

@@ -39,8 +39,13 @@ private:
     int get()
     {
         if (position == filled) {
+            // Once ended, never asked again: a terminal or a pipe may give more after its end.
+            if (ended) return -1;
             std::ptrdiff_t got = source(chunk, sizeof chunk);
-            if (got <= 0) return -1;
+            if (got <= 0) {
+                ended = true;
+                return -1;
+            }
             position = 0;
             filled = static_cast<std::size_t>(got);
         }
@@ -52,6 +57,7 @@ private:
     char chunk[4096];
     std::size_t position = 0;
     std::size_t filled = 0;
+    bool ended = false;
 };
 
 } // namespace

@@ -10,7 +10,8 @@ using ByteSource = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>
 
 // The rule of the name-cache reload: true when the first three blank-separated words are
 // the server's address, its name and #PRE, bytes exact. A word of 1024 bytes or more never
-// matches, and nothing is asked of the source once a word has failed or the third matched.
+// matches, and nothing is asked of the source once a word has failed, the third matched or
+// the source has ended.
 bool beginsWithPreloadEntry(const ByteSource& source);
 
 } // namespace preload

@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
 {
     const std::string serverPath = "\\\\" + std::string(grix::ServerName);
 
-    if (argc == 1) {
+    if (argc <= 1) { // 0 when started with an empty argument vector
         writeHelp();
     } else if (argc == 2 && std::string_view(argv[1]) == "view") {
         console::write(kNoNetwork);

@@ -1,0 +1,28 @@
+# GRIX_SANITIZE=ON builds every program and test with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, and makes `ctest` in that build stop a program at its first
+# report, so a test fails whatever status it expected.
+option(GRIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+string(TOUPPER "${GRIX_SANITIZE}" grix_sanitize_upper)
+if(NOT grix_sanitize_upper MATCHES "^(ON|OFF|TRUE|FALSE|YES|NO|1|0)$")
+    message(FATAL_ERROR "GRIX_SANITIZE must be ON or OFF, not '${GRIX_SANITIZE}'.")
+endif()
+
+if(GRIX_SANITIZE)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
+        message(FATAL_ERROR "GRIX_SANITIZE needs g++ or clang++, not ${CMAKE_CXX_COMPILER_ID}.")
+    endif()
+    set(grix_sanitizer_flags
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_options(${grix_sanitizer_flags})
+    add_link_options(${grix_sanitizer_flags})
+
+    # Status 1 is what the console tools end with, so a report gets a status of its own.
+    set(grix_report "halt_on_error=1:exitcode=86")
+    set(GRIX_ASAN_OPTIONS "${grix_report}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1")
+    set(GRIX_UBSAN_OPTIONS "${grix_report}:print_stacktrace=1")
+    set(GRIX_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt")
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/sanitizer_environment.cmake.in"
+        "${CMAKE_BINARY_DIR}/sanitizer_environment.cmake" @ONLY)
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
+        "${CMAKE_BINARY_DIR}/sanitizer_environment.cmake")
+endif()
