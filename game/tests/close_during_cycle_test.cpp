@@ -145,8 +145,14 @@ void CloseDuringCycleTest::endsExactlyWithTheLastWindow()
     };
 
     // The moment of the first close, counted from the OK click that opens the screens.
-    auto arm = [&] {
+    // The end screen shows once the credits are up, a few events after the click.
+    int looksForTheEndScreen = 0;
+    std::function<void()> arm = [&] {
         QWidget* fine = topLevelNamed("Fine");
+        if (fine == nullptr && ++looksForTheEndScreen < 100) {
+            QTimer::singleShot(10, arm);
+            return;
+        }
         if (fine == nullptr) {
             faults << "the end screen did not open";
             QCoreApplication::exit(98);

@@ -54,8 +54,8 @@ void LazyResourcesTest::theScreensBringTheirFontAndPictures()
     QTest::keyClicks(form->findChild<QComboBox*>("Combo2")->lineEdit(),
                      QStringLiteral("\\\\SERVER\\DISCO SERVER"));
     QTest::mouseClick(form->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-    QWidget* fine = topLevelNamed("Fine");
-    QVERIFY(fine != nullptr);
+    QWidget* fine = nullptr;
+    QTRY_VERIFY((fine = topLevelNamed("Fine")) != nullptr); // shown once the credits are up
     const QFontInfo shown(fine->findChild<QLabel*>("frase")->font());
     if (!QFontDatabase::families().contains("Tempus Sans ITC")) QCOMPARE(shown.family(), kStandIn);
     QVERIFY(!loadedImagePlugins().filter("jpeg").isEmpty());

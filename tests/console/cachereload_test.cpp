@@ -129,6 +129,9 @@ TEST(Grixnbtstat, SuccessWaitsTheFullHundredSecondsThenEndsWithZero)
 // As `ln -sf /dev/stdin ../windows/lmhosts; (sleep 0.1; echo <entry>) | Grixnbtstat -R`.
 TEST(Grixnbtstat, HostsLinkedToStdinWaitsForTheWriter)
 {
+#ifdef TOOL_LAUNCHER
+    GTEST_SKIP() << "/dev/stdin as the hosts file has no Windows counterpart";
+#endif
     LessonFolder lesson(Hosts::linkTo("/dev/stdin"));
     std::signal(SIGPIPE, SIG_IGN); // a tool already gone must fail the checks, not the test
     int input[2];

@@ -17,6 +17,14 @@ constexpr std::chrono::seconds kHangLimit{10};
 
 void checkToolCase(const std::filesystem::path& tool, const ToolCase& row)
 {
+#ifdef TOOL_LAUNCHER
+    if (row.start == Start::WithEmptyArgv) {
+        GTEST_SKIP() << "a Windows program is always started with a command line";
+    }
+    if (row.hosts.kind == Hosts::Kind::Terminal) {
+        GTEST_SKIP() << "a Unix terminal as the hosts file has no Windows counterpart";
+    }
+#endif
     LessonFolder lesson(row.hosts);
     if (row.pauseMs >= kLongPauseMs) {
         ToolProcess process(tool, row.args, lesson.workingFolder(), row.start);

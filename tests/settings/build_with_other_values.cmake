@@ -33,6 +33,8 @@ run(${CMAKE_COMMAND} --build "${WORK}/build" --parallel ${cores})
 # Without the game nothing may have looked for Qt.
 file(STRINGS "${WORK}/build/CMakeCache.txt" qt_entries REGEX "^Qt6")
 if(qt_entries)
+    message(FATAL_ERROR "GRIX_BUILD_GAME=OFF still looked for Qt: ${qt_entries}")
+endif()
 
 run(${CMAKE_CTEST_COMMAND} --test-dir "${WORK}/build" -L "console|lesson" --output-on-failure
     --parallel ${cores} -E SuccessWaitsTheFullHundredSeconds)
