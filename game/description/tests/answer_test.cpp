@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,11 @@ const AnswerCase kCases[] = {
     {"PathWithAccentedLetter", "E:", "\\\\SERVER\\DISCO SERVÈR", false},
     {"FieldsSwapped", kPath, "E:", false},
 };
+
+void PrintTo(const AnswerCase& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
 
 class AnswerTest : public testing::TestWithParam<AnswerCase> {};
 
