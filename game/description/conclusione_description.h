@@ -11,14 +11,14 @@
 // the lesson.
 namespace grix::ui::conclusione {
 
-inline constexpr Control kCrewLabel = [] {
+constexpr Control kCrewLabel = [] {
     Control crew = screenLabel("Label8", "G.R.X. Vantomeri crew", {3480, 7680, 4575, 615},
                                {0x80, 0x40, 0x40}, displayFont(15.75, false));
     crew.border = true;
     return crew;
 }();
 
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     kBanner,
     kBannerOutline,
     screenLabel("Label2", "Programma ideato e creato da:", {1560, 2760, 8295, 735}, kTeal,
@@ -35,7 +35,7 @@ inline constexpr std::array kControls{
     kCrewLabel,
 };
 
-inline constexpr WindowDescription kWindow{
+constexpr WindowDescription kWindow{
     .name = "conclusione",
     .caption = "Conclusione",
     .clientWidth = 11610,

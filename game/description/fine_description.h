@@ -19,7 +19,7 @@ namespace grix::ui::fine {
 
 inline constexpr std::string_view kFirstMessage = "Ricordandoti che questo è solo un gioco...";
 
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     kBanner,
     kBannerOutline,
     screenLabel("Label1", "THE END", {0, 2640, 11655, 2055}, kTeal, displayFont(48, true)),
@@ -32,7 +32,7 @@ inline constexpr std::array kControls{
                 displayFont(15.75, true)),
 };
 
-inline constexpr WindowDescription kWindow{
+constexpr WindowDescription kWindow{
     .name = "Fine",
     .caption = "Fine  - Quorvane -",
     .clientWidth = 11595,

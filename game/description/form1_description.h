@@ -8,7 +8,7 @@
 // Form1, the "connect a network drive" dialog: the learner's last answer of the lesson.
 namespace grix::ui::form1 {
 
-inline constexpr std::array kControls{
+constexpr std::array kControls{
     Control{.name = "Label1",
             .kind = ControlKind::Label,
             .text = "Unità:",
@@ -50,7 +50,7 @@ inline constexpr std::array kControls{
             .tabIndex = 6},
 };
 
-inline constexpr WindowDescription kWindow{
+constexpr WindowDescription kWindow{
     .name = "Form1",
     .caption = "Connetti unità a rete",
     .clientWidth = 6270,

@@ -18,14 +18,14 @@ constexpr Font displayFont(double points, bool italic)
 inline constexpr Rgb kTeal{0x00, 0x80, 0x80};
 
 // The banner at its own size (512 x 46 pixels), framed by its outline.
-inline constexpr Control kBanner{.name = "Image1",
-                                 .kind = ControlKind::Picture,
-                                 .text = "banner.jpg",
-                                 .place = {2040, 960, 7680, 690}};
-inline constexpr Control kBannerOutline{.name = "Shape1",
-                                        .kind = ControlKind::Outline,
-                                        .place = {2040, 960, 7695, 735},
-                                        .colour = kTeal};
+constexpr Control kBanner{.name = "Image1",
+                          .kind = ControlKind::Picture,
+                          .text = "banner.jpg",
+                          .place = {2040, 960, 7680, 690}};
+constexpr Control kBannerOutline{.name = "Shape1",
+                                 .kind = ControlKind::Outline,
+                                 .place = {2040, 960, 7695, 735},
+                                 .colour = kTeal};
 
 // A screen's label: centred, word-wrapped, on a transparent background.
 constexpr Control screenLabel(std::string_view name, std::string_view text, Twips place, Rgb colour,

@@ -9,6 +9,10 @@
 // What the game's windows are, with no toolkit in sight: each front walks these rows and
 // maps every kind of control to a widget of its own. Places and sizes are in twips,
 // measured from the top left corner of the window's client area.
+//
+// The tables of controls are plain constexpr, one copy in each file that reads them:
+// MinGW's GCC may put an inline table in a writable section in one file and a read-only
+// one in another, and its linker then rejects the two as a duplicate.
 namespace grix::ui {
 
 enum class ControlKind {

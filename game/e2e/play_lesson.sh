@@ -4,8 +4,8 @@
 # X11 is used (titles, window states, places, stacking, pixels, the exit status), so the
 # same steps drive every front of the game:
 #   play_lesson.sh SCENARIO -- PROGRAM [ARGUMENT...]
-# SCENARIO: right_answer, wrong_answers, annulla, close_box, credits_closed_first or
-# message_changes.
+# SCENARIO: right_answer, wrong_answers, annulla, close_box, credits_closed_first,
+# message_changes or keyboard_only.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 scenario=${1:?usage: play_lesson.sh SCENARIO -- PROGRAM [ARGUMENT...]}
@@ -231,6 +231,19 @@ message_changes)
         fail "the message line changed at ${changes}s (the end screen appeared at the first)"
     echo "message line changes at: ${changes}s"
     close_end_screen_then_credits
+    ;;
+keyboard_only)
+    # From the path field, two tabs reach OK; then Enter on each screen's CHIUDI.
+    open_dialog
+    type_path '\\SERVER\DISCO SERVER'
+    xdotool key --delay 50 Tab Tab Return
+    expect_end_screens
+    xdotool key Return
+    wait_until 10 has_no_window "$end_title" || fail "Enter did not close the end screen"
+    wait_until 10 has_window "$credits_title" || fail "the credits closed with the end screen"
+    sleep 0.5
+    xdotool key Return
+    expect_status 0
     ;;
 *)
     fail "no such scenario"

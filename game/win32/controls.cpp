@@ -102,12 +102,18 @@ HWND createControl(HWND window, const WindowDescription& description, const Cont
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(row.font)), FALSE);
     if (row.kind == ControlKind::ComboBox) {
         // The closed field takes its height from the font; bring it to the row's height.
-        RECT field;
-        GetWindowRect(control, &field);
-        const auto itemHeight = SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        // Versions of the control disagree on what the item height they report means, so
+        // step from the value set last and measure again.
         const LONG wanted = place.bottom - place.top;
-        SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                     itemHeight + (wanted - (field.bottom - field.top)));
+        auto itemHeight = SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        for (int step = 0; step < 4; ++step) {
+            RECT field;
+            GetWindowRect(control, &field);
+            const LONG off = wanted - (field.bottom - field.top);
+            if (off == 0) break;
+            itemHeight += off;
+            SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
+        }
     }
     return control;
 }

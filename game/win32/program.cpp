@@ -40,14 +40,18 @@ void windowClosed()
 int runMessageLoop()
 {
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (handleEnterOrEscape(message)) continue;
-        HWND window = GetAncestor(message.hwnd, GA_ROOT);
-        if (window != nullptr && IsDialogMessageW(window, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        processMessage(message);
     return static_cast<int>(message.wParam);
+}
+
+void processMessage(MSG& message)
+{
+    if (handleEnterOrEscape(message)) return;
+    HWND window = GetAncestor(message.hwnd, GA_ROOT);
+    if (window != nullptr && IsDialogMessageW(window, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
 }
 
 void registerWindowClass(const wchar_t* className, WNDPROC procedure)
