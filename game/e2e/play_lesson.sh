@@ -51,6 +51,12 @@ window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 
 has_window() { [ -n "$(window_named "$1")" ]; }
 has_no_window() { [ -z "$(window_named "$1")" ]; }
 wm_state() { xprop -id "$1" _NET_WM_STATE; }
+# The application icon at both of its sizes.
+has_app_icon() {
+    local icons
+    icons=$(xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)')
+    echo "$icons" | grep -q 'Icon (32 x 32)' && echo "$icons" | grep -q 'Icon (16 x 16)'
+}
 program_running() { kill -0 "$app" 2>/dev/null; }
 program_ended() { ! kill -0 "$app" 2>/dev/null; }
 
@@ -96,6 +102,7 @@ pids+=("$app")
 open_dialog() {
     wait_until 30 has_window "$dialog_title" || fail "the dialog did not open"
     dialog=$(window_named "$dialog_title")
+    has_app_icon "$dialog" || fail "the dialog lacks the application icon"
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
     sleep 0.3
 }
@@ -138,6 +145,7 @@ expect_end_screens() {
             fail "window $window is $(geometry "$window"), not the work area $area"
         wm_state "$window" | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
             fail "window $window shows in the task bar: $(wm_state "$window")"
+        has_app_icon "$window" || fail "window $window lacks the application icon"
     done
     local stacking end_position credits_position
     stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x')

@@ -395,6 +395,7 @@ void checkMessageCycle(HWND end, Clock::time_point shownAt)
           "the second message change came at " + std::to_string(second) + " ms, not 6000");
     check(seen == cycle[ui::fine::successorRow(ui::fine::kFirstRow)].text,
           "the second change shows '" + seen + "'");
+    std::printf("message changes at %ld and %ld ms\n", first, second);
 }
 
 void click(HWND window, const ui::WindowDescription& described)
