@@ -103,6 +103,11 @@ open_dialog() {
     wait_until 30 has_window "$dialog_title" || fail "the dialog did not open"
     dialog=$(window_named "$dialog_title")
     has_app_icon "$dialog" || fail "the dialog lacks the application icon"
+    # No minimize or maximize function is offered (the Motif hints' 2nd field: 0x8, 0x10).
+    local functions
+    functions=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*\),.*/\1/p')
+    [ -n "$functions" ] && [ $((functions & 0x18)) -eq 0 ] ||
+        fail "the dialog offers minimize or maximize: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
     xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
     sleep 0.3
 }
