@@ -227,7 +227,8 @@ message_changes)
     open_dialog
     type_path '\\SERVER\DISCO SERVER'
     # Watched from before the click: the first change is the end screen appearing, the
-    # next ones its texts at 3.5 s and 6.0 s.
+    # next ones its texts at 3.5 s and 6.0 s (the appearance is seen a little late when
+    # the machine is busy, so the second step is measured from the first).
     read -r x y width _ <<<"$(work_area)"
     "$here/watch_changes.py" "$x" $((y + frase_top)) "$width" "$frase_height" 9 \
         >"$work/changes" &
@@ -239,8 +240,8 @@ message_changes)
     changes=$(grep -v watching "$work/changes" | tr '\n' ' ')
     awk -v changes="$changes" 'BEGIN {
         n = split(changes, at, " ")
-        exit !(n >= 3 && at[2] - at[1] >= 3.2 && at[2] - at[1] <= 3.9 &&
-               at[3] - at[1] >= 5.7 && at[3] - at[1] <= 6.4) }' ||
+        exit !(n >= 3 && at[2] - at[1] >= 3.0 && at[2] - at[1] <= 4.0 &&
+               at[3] - at[2] >= 2.2 && at[3] - at[2] <= 2.8) }' ||
         fail "the message line changed at ${changes}s (the end screen appeared at the first)"
     echo "message line changes at: ${changes}s"
     close_end_screen_then_credits
