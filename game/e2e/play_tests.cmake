@@ -2,6 +2,8 @@
 # X11, so every front of the game is played by the same scenarios.
 set(GRIX_PLAY_SCENARIOS right_answer wrong_answers annulla close_box credits_closed_first
     message_changes)
+# Played where the front already gives the credits the keyboard when the end screen closes.
+set(GRIX_PLAY_KEYBOARD_SCENARIOS keyboard_only)
 
 set(GRIX_PLAY_TOOLS_FOUND ON)
 foreach(tool Xvfb openbox xdotool xprop xwininfo)
@@ -17,10 +19,11 @@ if(grix_pil_missing)
 endif()
 set(GRIX_PLAY_TOOLS_HINT "install Debian's xvfb, openbox, xdotool, x11-utils and python3-pil")
 
-# grix_add_play_tests(PREFIX name LABELS labels... [RESOURCE_LOCK lock] COMMAND program...)
+# grix_add_play_tests(PREFIX name SCENARIOS scenarios... LABELS labels...
+#                     [RESOURCE_LOCK lock] COMMAND program...)
 function(grix_add_play_tests)
-    cmake_parse_arguments(PARSE_ARGV 0 play "" "PREFIX;RESOURCE_LOCK" "LABELS;COMMAND")
-    foreach(scenario IN LISTS GRIX_PLAY_SCENARIOS)
+    cmake_parse_arguments(PARSE_ARGV 0 play "" "PREFIX;RESOURCE_LOCK" "SCENARIOS;LABELS;COMMAND")
+    foreach(scenario IN LISTS play_SCENARIOS)
         add_test(NAME ${play_PREFIX}.${scenario}
             COMMAND bash "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/play_lesson.sh" ${scenario} --
                 ${play_COMMAND})

@@ -55,11 +55,16 @@ void paintPictures(HWND screen, const WindowDescription& description)
 
 HWND createScreenWindow(const wchar_t* className, const WindowDescription& description)
 {
-    // A tool window stays out of the task bar; the layout is unscaled from the top left.
+    // Owned windows and tool windows stay out of the task bar. A hidden owner, shared by
+    // both screens, also makes desktops treat them as the program's dialogs: they give
+    // the keyboard back to the credits when the end screen closes.
+    static HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    // The layout is unscaled from the top left.
     const RECT drawn = {0, 0, pixels(description.clientWidth), pixels(description.clientHeight)};
     return CreateWindowExW(WS_EX_TOOLWINDOW, className, widen(description.caption).c_str(),
                            WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT, CW_USEDEFAULT, drawn.right,
-                           drawn.bottom, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                           drawn.bottom, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void showScreen(HWND screen, const WindowDescription& description)

@@ -357,7 +357,10 @@ void checkScreen(HWND screen, const ui::WindowDescription& described)
           name + " is at " + describe(place) + ", not the work area " + describe(monitor.rcWork));
     const LONG_PTR style = GetWindowLongPtrW(screen, GWL_STYLE);
     check(!(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)), name + " has no frame");
-    check(GetWindowLongPtrW(screen, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, name + " skips the task bar");
+    HWND owner = GetWindow(screen, GW_OWNER);
+    check((GetWindowLongPtrW(screen, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && owner != nullptr &&
+              !IsWindowVisible(owner),
+          name + " is a tool window with a hidden owner, out of the task bar");
     check(text(screen) == described.caption, name + "'s caption reads '" + text(screen) + "'");
     checkControls(screen, described);
 }
