@@ -1,0 +1,37 @@
+# The lesson's last step played on Xvfb with openbox (play_lesson.sh). The steps see only
+# X11, so every front of the game is played by the same scenarios.
+set(GRIX_PLAY_SCENARIOS right_answer wrong_answers annulla close_box credits_closed_first
+    message_changes)
+# Played where the front already gives the credits the keyboard when the end screen closes.
+set(GRIX_PLAY_KEYBOARD_SCENARIOS keyboard_only)
+
+set(GRIX_PLAY_TOOLS_FOUND ON)
+foreach(tool Xvfb openbox xdotool xprop xwininfo)
+    find_program(GRIX_PLAY_${tool} ${tool})
+    if(NOT GRIX_PLAY_${tool})
+        set(GRIX_PLAY_TOOLS_FOUND OFF)
+    endif()
+endforeach()
+execute_process(COMMAND /usr/bin/python3 -c "from PIL import ImageGrab"
+    RESULT_VARIABLE grix_pil_missing OUTPUT_QUIET ERROR_QUIET)
+if(grix_pil_missing)
+    set(GRIX_PLAY_TOOLS_FOUND OFF)
+endif()
+set(GRIX_PLAY_TOOLS_HINT "install Debian's xvfb, openbox, xdotool, x11-utils and python3-pil")
+
+# grix_add_play_tests(PREFIX name SCENARIOS scenarios... LABELS labels...
+#                     [RESOURCE_LOCK lock] COMMAND program...)
+function(grix_add_play_tests)
+    cmake_parse_arguments(PARSE_ARGV 0 play "" "PREFIX;RESOURCE_LOCK" "SCENARIOS;LABELS;COMMAND")
+    foreach(scenario IN LISTS play_SCENARIOS)
+        add_test(NAME ${play_PREFIX}.${scenario}
+            COMMAND bash "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/play_lesson.sh" ${scenario} --
+                ${play_COMMAND})
+        set_tests_properties(${play_PREFIX}.${scenario} PROPERTIES
+            LABELS "${play_LABELS}" TIMEOUT 180)
+        if(play_RESOURCE_LOCK)
+            set_tests_properties(${play_PREFIX}.${scenario} PROPERTIES
+                RESOURCE_LOCK ${play_RESOURCE_LOCK})
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,66 @@
+#include "conclusione.h"
+
+#include "controls.h"
+#include "program.h"
+#include "screen_window.h"
+
+#include <conclusione_description.h>
+
+namespace {
+
+namespace described = grix::ui::conclusione;
+
+constexpr wchar_t kClassName[] = L"GrixConclusione";
+
+HWND credits = nullptr;
+
+LRESULT CALLBACK procedure(HWND screen, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (handleScreenMessage(screen, described::kWindow, message, wParam, lParam, result)) {
+        return result;
+    }
+    switch (message) {
+    case WM_CREATE:
+        windowOpened();
+        credits = screen;
+        createControls(screen, described::kWindow);
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED &&
+            LOWORD(wParam) == controlId(described::kWindow, grix::ui::kCloseButton)) {
+            DestroyWindow(screen);
+        }
+        return 0;
+    case DM_GETDEFID:
+        return 0;
+    case WM_DESTROY:
+        credits = nullptr;
+        windowClosed();
+        return 0;
+    }
+    return DefDlgProcW(screen, message, wParam, lParam);
+}
+
+} // namespace
+
+namespace conclusione {
+
+void show()
+{
+    if (credits == nullptr) {
+        registerWindowClass(kClassName, procedure);
+        createScreenWindow(kClassName, described::kWindow);
+    }
+    showScreen(credits, described::kWindow);
+}
+
+void activate()
+{
+    if (credits == nullptr) return;
+    SetForegroundWindow(credits);
+    SetActiveWindow(credits);
+    SetFocus(controlWindow(credits, described::kWindow, grix::ui::kCloseButton));
+}
+
+} // namespace conclusione

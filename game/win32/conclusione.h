@@ -1,0 +1,12 @@
+#pragma once
+
+// The credits screen: it waits beneath the end screen, and its CHIUDI ends the lesson.
+namespace conclusione {
+
+// Creates the credits screen if it is not open yet and shows it.
+void show();
+
+// Makes the credits the active window with their CHIUDI focused; nothing if they are closed.
+void activate();
+
+} // namespace conclusione

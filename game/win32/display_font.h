@@ -1,0 +1,13 @@
+#pragma once
+
+#include <window_description.h>
+
+#include <windows.h>
+
+// Loads the bundled stand-in for the display family, privately to this program. Call once
+// at start.
+void installDisplayFont();
+
+// The font of a row: the desktop's own for controls, or the display lettering, with the
+// stand-in where the display family is not installed. Fonts live as long as the program.
+HFONT fontFor(const grix::ui::Font& font);

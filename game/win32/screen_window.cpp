@@ -1,0 +1,119 @@
+#include "screen_window.h"
+
+#include "banner.h"
+#include "controls.h"
+#include "wide_text.h"
+
+#include <screen_parts.h>
+
+namespace {
+
+using grix::ui::Control;
+using grix::ui::ControlKind;
+using grix::ui::WindowDescription;
+
+void fitToWorkArea(HWND screen, MINMAXINFO& limits)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(screen, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    limits.ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left,
+                            monitor.rcWork.top - monitor.rcMonitor.top};
+    limits.ptMaxSize = {monitor.rcWork.right - monitor.rcWork.left,
+                        monitor.rcWork.bottom - monitor.rcWork.top};
+}
+
+// The banner at its own size, and its outline above it.
+void paintPictures(HWND screen, const WindowDescription& description)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(screen, &paint);
+    for (const Control& row : description.controls) {
+        const RECT place = pixelRect(row.place);
+        if (row.kind == ControlKind::Picture && bannerBitmap() != nullptr) {
+            BITMAP size;
+            GetObjectW(bannerBitmap(), sizeof size, &size);
+            HDC picture = CreateCompatibleDC(dc);
+            HGDIOBJ previous = SelectObject(picture, bannerBitmap());
+            BitBlt(dc, place.left, place.top, size.bmWidth, size.bmHeight, picture, 0, 0, SRCCOPY);
+            SelectObject(picture, previous);
+            DeleteDC(picture);
+        } else if (row.kind == ControlKind::Outline) {
+            HPEN pen = CreatePen(PS_SOLID, 1, colourRef(row.colour.value_or(grix::ui::Rgb{})));
+            HGDIOBJ previousPen = SelectObject(dc, pen);
+            HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, place.left, place.top, place.right, place.bottom);
+            SelectObject(dc, previousBrush);
+            SelectObject(dc, previousPen);
+            DeleteObject(pen);
+        }
+    }
+    EndPaint(screen, &paint);
+}
+
+} // namespace
+
+HWND createScreenWindow(const wchar_t* className, const WindowDescription& description)
+{
+    // Owned windows and tool windows stay out of the task bar. A hidden owner, shared by
+    // both screens, also makes desktops treat them as the program's dialogs: they give
+    // the keyboard back to the credits when the end screen closes.
+    static HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    // The layout is unscaled from the top left.
+    const RECT drawn = {0, 0, pixels(description.clientWidth), pixels(description.clientHeight)};
+    return CreateWindowExW(WS_EX_TOOLWINDOW, className, widen(description.caption).c_str(),
+                           WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT, CW_USEDEFAULT, drawn.right,
+                           drawn.bottom, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void showScreen(HWND screen, const WindowDescription& description)
+{
+    ShowWindow(screen, SW_SHOWMAXIMIZED);
+    SetWindowPos(screen, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(screen);
+    SetFocus(controlWindow(screen, description, grix::ui::kCloseButton));
+}
+
+bool handleScreenMessage(HWND screen, const WindowDescription& description, UINT message,
+                         WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_GETMINMAXINFO:
+        fitToWorkArea(screen, *reinterpret_cast<MINMAXINFO*>(lParam));
+        result = 0;
+        return true;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORBTN:
+        result = reinterpret_cast<LRESULT>(systemBrush(description.background));
+        return true;
+    case WM_CTLCOLORSTATIC: {
+        const Control* row = controlRow(description, reinterpret_cast<HWND>(lParam));
+        if (row == nullptr || row->kind != ControlKind::Label) return false;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (row->colour) SetTextColor(dc, colourRef(*row->colour));
+        SetBkMode(dc, TRANSPARENT);
+        result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        return true;
+    }
+    case WM_PAINT:
+        paintPictures(screen, description);
+        result = 0;
+        return true;
+    case WM_CLOSE:
+        DestroyWindow(screen);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void setLabelText(HWND screen, HWND label, std::string_view text)
+{
+    setWindowText(label, text);
+    RECT place;
+    GetWindowRect(label, &place);
+    MapWindowPoints(nullptr, screen, reinterpret_cast<POINT*>(&place), 2);
+    RedrawWindow(screen, &place, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <window_description.h>
+
+#include <windows.h>
+
+#include <string_view>
+
+// What the end screen and the credits screen are both made of.
+
+// A hidden screen: no frame, out of the task bar, laid out for the description's size.
+HWND createScreenWindow(const wchar_t* className, const grix::ui::WindowDescription& description);
+
+// Maximized over the available area (the task bar stays in view), above the program's
+// other windows, with the focus on its CHIUDI.
+void showScreen(HWND screen, const grix::ui::WindowDescription& description);
+
+// The messages both screens answer alike: their size when maximized, background, label
+// colours, the banner with its outline. True when `result` holds the answer.
+bool handleScreenMessage(HWND screen, const grix::ui::WindowDescription& description, UINT message,
+                         WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// Labels are transparent: the screen's background is repainted beneath the new text.
+void setLabelText(HWND screen, HWND label, std::string_view text);
