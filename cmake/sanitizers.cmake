@@ -1,11 +1,7 @@
 # GRIX_SANITIZE=ON builds every program and test with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, and makes `ctest` in that build stop a program at its first
 # report, so a test fails whatever status it expected.
-option(GRIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-string(TOUPPER "${GRIX_SANITIZE}" grix_sanitize_upper)
-if(NOT grix_sanitize_upper MATCHES "^(ON|OFF|TRUE|FALSE|YES|NO|1|0)$")
-    message(FATAL_ERROR "GRIX_SANITIZE must be ON or OFF, not '${GRIX_SANITIZE}'.")
-endif()
+grix_switch(GRIX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
 if(GRIX_SANITIZE)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
