@@ -95,10 +95,12 @@ private slots:
 
 private:
     QPointer<Fine> fine;
+    QElapsedTimer sinceCreated; // the cycle's time line counts from the screen's creation
 };
 
 void FineTest::init()
 {
+    sinceCreated.start();
     fine = new Fine;
     fine->makeVisible();
     QTRY_VERIFY(fine->isVisible()); // once the credits are on screen
@@ -177,13 +179,11 @@ void FineTest::timers()
 void FineTest::firstMessagesChangeOnTime()
 {
     auto* frase = fine->findChild<QLabel*>("frase");
-    QElapsedTimer clock;
-    clock.start();
     QTRY_COMPARE_WITH_TIMEOUT(frase->text(),
                               QStringLiteral("...non ti sembra comunque di esagerare ? ..."), 6000);
-    const qint64 first = clock.elapsed();
+    const qint64 first = sinceCreated.elapsed();
     QTRY_COMPARE_WITH_TIMEOUT(frase->text(), kRepeatingCycle[0].text, 6000);
-    const qint64 second = clock.elapsed();
+    const qint64 second = sinceCreated.elapsed();
     QVERIFY2(first >= 3500 && first < 4500, qPrintable(QString::number(first)));
     QVERIFY2(second >= 6000 && second < 7000, qPrintable(QString::number(second)));
 }
