@@ -1,5 +1,9 @@
 #include "display_font.h"
 
+#include "qt_text.h"
+
+#include <screen_parts.h>
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -15,16 +19,17 @@ void installDisplayFont()
         if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
     }
     // A substitution applies only while the display family itself is missing.
-    if (!families.isEmpty()) QFont::insertSubstitution(kDisplayFamily, families.first());
+    if (!families.isEmpty())
+        QFont::insertSubstitution(qtText(grix::ui::kDisplayFamily), families.first());
 }
 
-QFont displayFont(double points, bool italic)
+QFont displayFont(const grix::ui::Font& font)
 {
     // Loaded when the first screen is built, not at start: the dialog does not use it.
     installDisplayFont();
-    QFont font(kDisplayFamily);
-    font.setPointSizeF(points);
-    font.setBold(true);
-    font.setItalic(italic);
-    return font;
+    QFont shown(qtText(font.family));
+    shown.setPointSizeF(font.points);
+    shown.setBold(font.bold);
+    shown.setItalic(font.italic);
+    return shown;
 }

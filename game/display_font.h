@@ -1,12 +1,12 @@
 #pragma once
 
+#include <window_description.h>
+
 #include <QFont>
 
-// The end and credits screens' lettering.
-inline constexpr char kDisplayFamily[] = "Tempus Sans ITC";
-
-// Where the display family is not installed, makes the bundled stand-in answer to its name.
-// Needs the application object; later calls do nothing. displayFont() calls it.
+// Where the screens' lettering is not installed, makes the bundled stand-in answer to its
+// name. Needs the application object; later calls do nothing. displayFont() calls it.
 void installDisplayFont();
 
-QFont displayFont(double points, bool italic);
+// A font the description names by family, in points.
+QFont displayFont(const grix::ui::Font& font);

@@ -2,14 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QString>
 #include <QWidget>
 
 #include <vector>
 
 class Conclusione;
 class QLabel;
-class QPushButton;
 class QTimer;
 
 // The end screen: congratulations above the credits, and a looping line of messages.
@@ -28,24 +26,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct CycleStep {
-        QString timer;
-        int intervalMs;
-        QString text;
-        QString next;
-    };
-    static std::vector<CycleStep> messageCycle();
-
     void Form_Load();
     void Command1_Click();
-    // Every timer of the cycle shares this handler; `step` is its row.
-    void Timer_Timer(std::size_t step);
+    // Every timer of the message cycle shares this handler; `row` is its row.
+    void Timer_Timer(std::size_t row);
 
     QPointer<Conclusione> credits;
-    std::vector<CycleStep> cycle;
-    std::vector<QTimer*> timers;
+    std::vector<QTimer*> timers; // one per row of the cycle
     QElapsedTimer cycleClock;
     qint64 dueMs = 0; // when the running timer is due, on cycleClock
-    QPushButton* Command1;
     QLabel* frase;
 };

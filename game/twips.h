@@ -1,19 +1,13 @@
 #pragma once
 
+#include <window_description.h>
+
 #include <QRect>
 
-#include <cmath>
-
-// Places and sizes are drawn in twips; at 96 dots per inch 15 twips make one pixel.
-constexpr int kTwipsPerPixel = 15;
-
-inline int twipsToPixels(int twips)
+// Qt places widgets in device-independent pixels, 96 to the inch whatever the screen.
+inline QRect twipsRect(const grix::ui::Twips& place)
 {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / kTwipsPerPixel));
-}
-
-inline QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
+    using grix::ui::twipsToPixels;
+    return QRect(twipsToPixels(place.left), twipsToPixels(place.top), twipsToPixels(place.width),
+                 twipsToPixels(place.height));
 }

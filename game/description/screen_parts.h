@@ -21,11 +21,13 @@ inline constexpr Rgb kTeal{0x00, 0x80, 0x80};
 constexpr Control kBanner{.name = "Image1",
                           .kind = ControlKind::Picture,
                           .text = "banner.jpg",
-                          .place = {2040, 960, 7680, 690}};
+                          .place = {2040, 960, 7680, 690},
+                          .spokenName = "Logo di G.R.X. Vantomeri crew"};
 constexpr Control kBannerOutline{.name = "Shape1",
                                  .kind = ControlKind::Outline,
                                  .place = {2040, 960, 7695, 735},
-                                 .colour = kTeal};
+                                 .colour = kTeal,
+                                 .spokenName = "Cornice del logo"};
 
 // A screen's label: centred, word-wrapped, on a transparent background.
 constexpr Control screenLabel(std::string_view name, std::string_view text, Twips place, Rgb colour,

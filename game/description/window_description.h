@@ -66,9 +66,10 @@ struct Control {
     Align align = Align::Left;
     std::optional<Rgb> colour = std::nullopt; // text or outline; none: the desktop's own
     Font font = kDesktopFont;
-    bool wordWrap = false;    // wraps its text at word boundaries within its width
-    bool border = false;      // a single line around a label
-    std::string_view names{}; // a label: the field it names, for readers and the keyboard
+    bool wordWrap = false;         // wraps its text at word boundaries within its width
+    bool border = false;           // a single line around a label
+    std::string_view names{};      // a label: the field it names, for readers and the keyboard
+    std::string_view spokenName{}; // what screen readers say for a control with no text
 };
 
 enum class Frame {
