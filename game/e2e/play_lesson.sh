@@ -15,23 +15,31 @@ shift
 . "$here/play_steps.sh"
 e2e_label=$scenario
 
-# The right answer typed, OK and both CHIUDI clicked.
-play_right_answer() {
+# Starts the program and brings its dialog to the top, as a learner about to click does.
+open_dialog_for_clicks() {
     e2e_start_program "$@"
     e2e_open_dialog
     e2e_activate "$dialog"
-    e2e_type_path '\\SERVER\DISCO SERVER'
+}
+
+# OK clicked on the right answer: the dialog gives way to both screens.
+click_ok_for_end_screens() {
     click_at "$dialog" "$ok_x" "$ok_y"
     e2e_wait_end_screens
     e2e_check_end_screens
+}
+
+# The right answer typed, OK and both CHIUDI clicked.
+play_right_answer() {
+    open_dialog_for_clicks "$@"
+    e2e_type_path '\\SERVER\DISCO SERVER'
+    click_ok_for_end_screens
     e2e_close_screens_with_clicks
 }
 
 # Each wrong answer brings the error box; nothing is left of the tries afterwards.
 play_wrong_answers() {
-    e2e_start_program "$@"
-    e2e_open_dialog
-    e2e_activate "$dialog"
+    open_dialog_for_clicks "$@"
     # Another drive chosen from the list, with the right path.
     e2e_keys Tab Tab Down Tab
     e2e_type '\\SERVER\DISCO SERVER'
@@ -44,25 +52,19 @@ play_wrong_answers() {
         e2e_activate "$dialog"
         e2e_type_path "$path"
     done
-    click_at "$dialog" "$ok_x" "$ok_y"
-    e2e_wait_end_screens
-    e2e_check_end_screens
+    click_ok_for_end_screens
     e2e_close_screens_with_clicks
 }
 
 play_annulla() {
-    e2e_start_program "$@"
-    e2e_open_dialog
-    e2e_activate "$dialog"
+    open_dialog_for_clicks "$@"
     click_at "$dialog" "$annulla_x" "$annulla_y"
     e2e_expect_status 0
     has_no_window "$end_title" || fail "Annulla opened the end screen"
 }
 
 play_close_box() {
-    e2e_start_program "$@"
-    e2e_open_dialog
-    e2e_activate "$dialog"
+    open_dialog_for_clicks "$@"
     e2e_keys alt+F4
     e2e_expect_status 0
 }
@@ -70,13 +72,9 @@ play_close_box() {
 # The credits closed by the window manager first: the end screen stays, and its CHIUDI
 # ends the program.
 play_credits_closed_first() {
-    e2e_start_program "$@"
-    e2e_open_dialog
-    e2e_activate "$dialog"
+    open_dialog_for_clicks "$@"
     e2e_type_path '\\SERVER\DISCO SERVER'
-    click_at "$dialog" "$ok_x" "$ok_y"
-    e2e_wait_end_screens
-    e2e_check_end_screens
+    click_ok_for_end_screens
     e2e_activate "$credits"
     e2e_keys alt+F4
     wait_until 10 has_no_window "$credits_title" || fail "the credits screen did not close"
@@ -92,9 +90,7 @@ play_credits_closed_first() {
 # seen a little late when the machine is busy, so the second step is measured from the
 # first).
 play_message_changes() {
-    e2e_start_program "$@"
-    e2e_open_dialog
-    e2e_activate "$dialog"
+    open_dialog_for_clicks "$@"
     e2e_type_path '\\SERVER\DISCO SERVER'
     local x y width watcher changes
     read -r x y width _ <<<"$(work_area)"
@@ -102,9 +98,7 @@ play_message_changes() {
         >"$e2e_work/changes" &
     watcher=$!
     wait_until 10 grep -q watching "$e2e_work/changes" || fail "the screen could not be watched"
-    click_at "$dialog" "$ok_x" "$ok_y"
-    e2e_wait_end_screens
-    e2e_check_end_screens
+    click_ok_for_end_screens
     wait "$watcher" || fail "the screen could not be watched (python3-pil is needed)"
     changes=$(grep -v watching "$e2e_work/changes" | tr '\n' ' ')
     awk -v changes="$changes" 'BEGIN {
