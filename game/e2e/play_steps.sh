@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the names set here are used by the scripts that source it
 # Steps of the end-to-end plays of the game window on a real X server: start the display,
 # a window manager or a compositor, start the program, find its windows, press keys, click,
 # check what a learner would see. Only X11 is used (titles, window states, places, stacking,

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The build settings a teacher may give the scripts as -DNAME=VALUE, and the check that a
 # name is one of them. Sourced by scripts/play, scripts/package and scripts/package-windows.
 
