@@ -30,6 +30,9 @@ foreach(setting GRIX_SERVER_ADDRESS GRIX_AUTHOR_EMAIL GRIX_COAUTHOR_EMAIL GRIX_S
 endforeach()
 file(CONFIGURE OUTPUT "${grix_windows_settings_file}" CONTENT "${grix_windows_settings_text}")
 
+# The inner build is not one of make's own jobs (CMake 3.25 cannot hand it the job server),
+# so it gets the machine's cores itself.
+cmake_host_system_information(RESULT grix_cores QUERY NUMBER_OF_LOGICAL_CORES)
 set(GRIX_WINDOWS_BUILD "${CMAKE_BINARY_DIR}/windows-build")
 set(GRIX_WINDOWS_BIN "${GRIX_WINDOWS_BUILD}/bin")
 set(GRIX_WINDOWS_ZIP "${GRIX_WINDOWS_BUILD}/grix-windows.zip")
@@ -42,8 +45,8 @@ ExternalProject_Add(grix_windows_build
         -DCMAKE_BUILD_TYPE=Release
         -DGRIX_BUILD_GAME=ON
         -DBUILD_TESTING=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build "${GRIX_WINDOWS_BUILD}" --target all
-        grix_win32_front_test
+    BUILD_COMMAND ${CMAKE_COMMAND} --build "${GRIX_WINDOWS_BUILD}" --parallel ${grix_cores}
+        --target all grix_win32_front_test
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS
