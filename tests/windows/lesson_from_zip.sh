@@ -23,7 +23,7 @@ expect_contains() { # what output
 cd "$scratch"
 "$cmake" -E tar xf "$zip"
 files=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$files" = "comandi/Grixnbtstat.exe comandi/Grixnet.exe comandi/Grixstat.exe comandi/LEGGIMI.txt windows/lmhosts " ] ||
+[ "$files" = "comandi/Grixnbtstat.exe comandi/Grixnet.exe comandi/Grixrete.exe comandi/Grixstat.exe comandi/LEGGIMI.txt windows/lmhosts " ] ||
     fail "the zip holds: $files"
 
 for text in comandi/LEGGIMI.txt windows/lmhosts; do
@@ -34,7 +34,7 @@ for text in comandi/LEGGIMI.txt windows/lmhosts; do
 done
 readme=$(cat comandi/LEGGIMI.txt)
 for step in "Grixstat -A $address"$'\r' 'notepad ..\windows\lmhosts'$'\r' 'Grixnbtstat -R'$'\r' \
-    'Grixnet view \\NOME'$'\r' 'unità' 'per ora non fa parte della versione per Windows'; do
+    'Grixnet view \\NOME'$'\r' '       Grixrete'$'\r' 'doppio clic su Grixrete.exe' 'Scegli l'"'"'unità E:'; do
     expect_contains "$step" "$readme"
 done
 

@@ -1,0 +1,276 @@
+# shellcheck shell=bash disable=SC2034 # the names set here are used by the scripts that source it
+# Steps of the end-to-end plays of the game window on a real X server: start the display,
+# a window manager or a compositor, start the program, find its windows, press keys, click,
+# check what a learner would see. Only X11 is used (titles, window states, places, stacking,
+# the keyboard focus, the exit status), so every front of the game is played by the same
+# steps. Sourced by the play scripts; the program's command is theirs to give (`Grixrete`,
+# or `run_under_wine.sh PREFIX Grixrete.exe`).
+# Needs Xvfb, xdotool and xprop/xwininfo (x11-utils); openbox or weston where a play wants
+# a window manager.
+
+for e2e_tool in Xvfb xdotool xprop xwininfo; do
+    command -v "$e2e_tool" >/dev/null 2>&1 ||
+        { echo "$e2e_tool is missing: apt-get install xvfb xdotool x11-utils" >&2; exit 1; }
+done
+
+e2e_work=$(mktemp -d)
+e2e_pids=()
+e2e_app=
+# Named in every failure: the scenario or the row being played.
+e2e_label=
+
+e2e_cleanup() {
+    local pid
+    for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${e2e_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$e2e_work"
+}
+trap e2e_cleanup EXIT
+trap 'echo "FAIL${e2e_label:+ ($e2e_label)}: line $LINENO: $BASH_COMMAND" >&2' ERR
+
+fail() {
+    echo "FAIL${e2e_label:+ ($e2e_label)}: $*" >&2
+    exit 1
+}
+
+# Retries the command for up to $1 seconds.
+wait_until() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 20))
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.05
+    done
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The window titles, as patterns for xdotool.
+dialog_title='^Connetti unit.* a rete$'
+error_title='^Rete di Windows$'
+end_title='^Fine  - Quorvane -$'
+credits_title='^Conclusione$'
+
+# Places in pixels of the client areas (twips / 15), and the centres clicked.
+ok_x=372 ok_y=20                        # Form1's OK, at 336,8 and 73 x 25
+annulla_x=372 annulla_y=52              # Form1's Annulla, at 336,40 and 73 x 25
+end_close_x=396 end_close_y=456         # Fine's CHIUDI, at 360,440 and 73 x 33
+credits_close_x=384 credits_close_y=484 # the credits' CHIUDI, at 344,472 and 81 x 25
+frase_top=504 frase_height=25           # Fine's line of messages, the whole width
+
+windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+window_named() { windows_named "$1" | head -n 1; }
+count_windows() { windows_named "$1" | grep -c . || true; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+has_no_window() { [ -z "$(window_named "$1")" ]; }
+wm_state() { xprop -id "$1" _NET_WM_STATE; }
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(printf '%d' "$1")" ]; }
+# The application icon at both of its sizes.
+has_app_icon() {
+    local icons
+    icons=$(xprop -id "$1" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)')
+    echo "$icons" | grep -q 'Icon (32 x 32)' && echo "$icons" | grep -q 'Icon (16 x 16)'
+}
+# The window's place and size on the screen: "X Y WIDTH HEIGHT".
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+work_area() { xprop -root _NET_WORKAREA | sed 's/.*= *//' | awk -F', *' '{print $1, $2, $3, $4}'; }
+fills_work_area() { [ "$(geometry "$1")" = "$(work_area)" ]; }
+# The window covers the whole screen (no panel here, so the available area is all of it).
+fills_the_screen() {
+    local root window
+    root=$(xwininfo -root | sed -n 's/.*geometry \([0-9]*x[0-9]*\)+0+0.*/\1+0+0/p')
+    window=$(xwininfo -id "$1" | sed -n 's/.*-geometry \([0-9x+-]*\).*/\1/p')
+    [ "$window" = "$root" ]
+}
+is_maximized() { wm_state "$1" | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+# The state a front's screens take under openbox: maximized, unless the play says other
+# (Wine reports a frameless window that covers the whole screen as full screen).
+e2e_screen_state=${E2E_SCREEN_STATE:-_NET_WM_STATE_MAXIMIZED_HORZ}
+has_screen_state() { wm_state "$1" | grep -q "$e2e_screen_state"; }
+program_running() { kill -0 "$e2e_app" 2>/dev/null; }
+program_ended() { ! kill -0 "$e2e_app" 2>/dev/null; }
+
+# Starts Xvfb at the given size (WIDTHxHEIGHT) and exports its DISPLAY.
+e2e_start_display() {
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$e2e_work/display" \
+        2>"$e2e_work/xvfb.log" &
+    e2e_pids+=($!)
+    wait_until 10 test -s "$e2e_work/display" || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$e2e_work/display")"
+}
+
+e2e_start_openbox() {
+    command -v openbox >/dev/null 2>&1 || fail "openbox is missing: apt-get install openbox"
+    openbox >"$e2e_work/openbox.log" 2>&1 &
+    e2e_pids+=($!)
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+    wait_until 10 wm_running || fail "openbox did not start: $(cat "$e2e_work/openbox.log")"
+}
+
+# Starts weston with Xwayland in a window on the current X display, 1000x740 so that the
+# pointer can enter it from the display's edge, and moves the pointer in: weston reads the
+# keyboard only once the pointer has entered. DISPLAY becomes Xwayland's, beside weston's
+# own WAYLAND_DISPLAY, as in a Wayland session.
+e2e_start_weston() {
+    command -v weston >/dev/null 2>&1 || fail "weston is missing: apt-get install weston xwayland"
+    local outer=$DISPLAY
+    mkdir -m 700 "$e2e_work/runtime"
+    export XDG_RUNTIME_DIR=$e2e_work/runtime
+    weston --backend=x11-backend.so --width=1000 --height=740 --xwayland \
+        --socket=grix-e2e --log="$e2e_work/weston.log" >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    xwayland_up() { grep -q 'xserver listening on display' "$e2e_work/weston.log"; }
+    wait_until 20 xwayland_up || fail "weston with Xwayland did not start: $(cat "$e2e_work/weston.log")"
+    xdotool mousemove 1020 760
+    sleep 0.3
+    xdotool mousemove 900 700
+    e2e_keyboard_display=$outer
+    DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$e2e_work/weston.log" | head -n 1)
+    export WAYLAND_DISPLAY=grix-e2e XDG_SESSION_TYPE=wayland
+}
+
+# Starts the program in the background; its pid is $e2e_app.
+e2e_start_program() {
+    QT_FONT_DPI=96 "$@" >"$e2e_work/program.log" 2>&1 &
+    e2e_app=$!
+    e2e_pids+=("$e2e_app")
+}
+
+# Waits for the window with the title and prints its id.
+e2e_wait_window() {
+    wait_until 30 has_window "$1" || fail "no window $1 opened"
+    window_named "$1"
+}
+
+e2e_wait_focus() {
+    wait_until 10 has_focus "$1" ||
+        fail "window $1 ($(xprop -id "$1" WM_NAME)) did not get the keyboard; it went to $(xdotool getwindowfocus)"
+}
+
+# Brings the window to the top with the keyboard, as a learner's click on it would, waits
+# for the keyboard to reach it on a busy machine, and gives it $2 seconds (0.3 unless told)
+# to settle.
+e2e_activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowraise "$1"
+    wait_until 5 has_focus "$1" || true
+    sleep "${2:-0.3}"
+}
+
+# Keys are typed on $e2e_keyboard_display: the program's own display, or the one a nested
+# compositor reads its keyboard from.
+e2e_keyboard_display=
+e2e_keys() { DISPLAY=${e2e_keyboard_display:-$DISPLAY} xdotool key --delay 60 "$@"; }
+e2e_type() { DISPLAY=${e2e_keyboard_display:-$DISPLAY} xdotool type --delay 30 "$1"; }
+
+# Moves the pointer into the window and clicks there (xdotool's click arguments, button 1
+# unless told). The click is a separate call: the window may be gone the moment the click
+# lands, and xdotool must not look it up again.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3"
+    shift 3
+    [ "$#" -gt 0 ] || set -- 1
+    xdotool click "$@"
+}
+
+# Waits for the dialog and checks its frame; the dialog's id is $dialog.
+e2e_open_dialog() {
+    dialog=$(e2e_wait_window "$dialog_title")
+    has_app_icon "$dialog" || fail "the dialog lacks the application icon"
+    # No minimize or maximize function is offered (the Motif hints' 2nd field: 0x8, 0x10).
+    local functions
+    functions=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*\),.*/\1/p')
+    [ -n "$functions" ] && [ $((functions & 0x18)) -eq 0 ] ||
+        fail "the dialog offers minimize or maximize: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
+}
+
+# Focus starts on OK: three tabs reach the path field.
+e2e_type_path() {
+    e2e_keys Tab Tab Tab
+    e2e_type "$1"
+}
+
+# From the focus on OK: the path typed, then three tabs back reach OK again.
+e2e_answer_with_keys() {
+    e2e_type_path "$1"
+    e2e_keys shift+Tab shift+Tab shift+Tab Return
+}
+
+# A wrong answer's error box is up: Enter closes it and the dialog is left as it was.
+e2e_close_error_box() {
+    local box
+    box=$(e2e_wait_window "$error_title")
+    has_no_window "$end_title" || fail "the end screen opened after a wrong answer"
+    e2e_wait_focus "$box"
+    e2e_keys Return
+    wait_until 10 has_no_window "$error_title" || fail "Enter did not close the error box"
+    has_window "$dialog_title" || fail "the dialog closed after a wrong answer"
+}
+
+# After the right answer: the dialog closes and both screens open, each exactly once; the
+# ids are $end_screen and $credits.
+e2e_wait_end_screens() {
+    end_screen=$(e2e_wait_window "$end_title")
+    credits=$(e2e_wait_window "$credits_title")
+    wait_until 10 has_no_window "$dialog_title" || fail "the dialog stayed open"
+    [ "$(count_windows "$end_title")" -eq 1 ] && [ "$(count_windows "$credits_title")" -eq 1 ] ||
+        fail "$(count_windows "$end_title") end screens and $(count_windows "$credits_title") credits screens opened"
+}
+
+# Under a window manager: both screens fill the work area in the front's screen state, stay
+# out of the task bar, carry the icon, and the end screen lies above the credits.
+e2e_check_end_screens() {
+    local window stacking end_position credits_position
+    for window in "$end_screen" "$credits"; do
+        wait_until 5 fills_work_area "$window" ||
+            fail "window $window is $(geometry "$window"), not the work area $(work_area)"
+        wait_until 5 has_screen_state "$window" ||
+            fail "window $window is not in the state $e2e_screen_state: $(wm_state "$window")"
+        wm_state "$window" | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+            fail "window $window shows in the task bar: $(wm_state "$window")"
+        has_app_icon "$window" || fail "window $window lacks the application icon"
+    done
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x')
+    end_position=$(echo "$stacking" | grep -n -i "$(printf '0x%x' "$end_screen")" | cut -d: -f1)
+    credits_position=$(echo "$stacking" | grep -n -i "$(printf '0x%x' "$credits")" | cut -d: -f1)
+    [ -n "$end_position" ] && [ -n "$credits_position" ] &&
+        [ "$end_position" -gt "$credits_position" ] ||
+        fail "the end screen is not above the credits screen"
+}
+
+e2e_expect_status() {
+    wait_until 15 program_ended || fail "the program did not end"
+    local status=0
+    wait "$e2e_app" || status=$?
+    [ "$status" -eq "$1" ] || fail "the program ended with status $status: $(cat "$e2e_work/program.log")"
+}
+
+# The end screen closed first (by $1: click or Enter): the program keeps running with the
+# credits, which get the keyboard.
+e2e_expect_credits_left() {
+    wait_until 10 has_no_window "$end_title" || fail "$1 on the end screen did not close it"
+    wait_until 10 has_window "$credits_title" || fail "the credits closed with the end screen"
+    sleep 0.5
+    program_running || fail "the program ended before the credits were closed"
+}
+
+# Enter on the end screen's CHIUDI, then on the credits', once each has the keyboard.
+e2e_close_screens_with_keys() {
+    e2e_wait_focus "$end_screen"
+    e2e_keys Return
+    e2e_expect_credits_left Enter
+    e2e_wait_focus "$credits"
+    e2e_keys Return
+    e2e_expect_status 0
+}
+
+e2e_close_screens_with_clicks() {
+    click_at "$end_screen" "$end_close_x" "$end_close_y"
+    e2e_expect_credits_left "CHIUDI"
+    click_at "$credits" "$credits_close_x" "$credits_close_y"
+    e2e_expect_status 0
+}
