@@ -26,14 +26,6 @@ LRESULT CALLBACK procedure(HWND screen, UINT message, WPARAM wParam, LPARAM lPar
         credits = screen;
         createControls(screen, described::kWindow);
         return 0;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED &&
-            LOWORD(wParam) == controlId(described::kWindow, grix::ui::kCloseButton)) {
-            DestroyWindow(screen);
-        }
-        return 0;
-    case DM_GETDEFID:
-        return 0;
     case WM_DESTROY:
         credits = nullptr;
         windowClosed();

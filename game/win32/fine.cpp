@@ -57,14 +57,6 @@ LRESULT CALLBACK procedure(HWND screen, UINT message, WPARAM wParam, LPARAM lPar
             Timer_Timer(screen, wParam - 1);
         }
         return 0;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED &&
-            LOWORD(wParam) == controlId(described::kWindow, grix::ui::kCloseButton)) {
-            DestroyWindow(screen);
-        }
-        return 0;
-    case DM_GETDEFID:
-        return 0;
     case WM_DESTROY:
         // The window's timers die with it; the credits take over the keyboard.
         conclusione::activate();

@@ -104,6 +104,18 @@ bool handleScreenMessage(HWND screen, const WindowDescription& description, UINT
         DestroyWindow(screen);
         result = 0;
         return true;
+    case WM_COMMAND:
+        // CHIUDI closes the screen; a screen has no other command.
+        if (HIWORD(wParam) == BN_CLICKED &&
+            LOWORD(wParam) == controlId(description, grix::ui::kCloseButton)) {
+            DestroyWindow(screen);
+        }
+        result = 0;
+        return true;
+    case DM_GETDEFID:
+        // No default button: Enter presses only the focused one.
+        result = 0;
+        return true;
     default:
         return false;
     }

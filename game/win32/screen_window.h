@@ -16,7 +16,8 @@ HWND createScreenWindow(const wchar_t* className, const grix::ui::WindowDescript
 void showScreen(HWND screen, const grix::ui::WindowDescription& description);
 
 // The messages both screens answer alike: their size when maximized, background, label
-// colours, the banner with its outline. True when `result` holds the answer.
+// colours, the banner with its outline, CHIUDI and the lack of a default button. True when
+// `result` holds the answer.
 bool handleScreenMessage(HWND screen, const grix::ui::WindowDescription& description, UINT message,
                          WPARAM wParam, LPARAM lParam, LRESULT& result);
 
