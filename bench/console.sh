@@ -21,9 +21,9 @@ trap 'rm -rf "$work"' EXIT
 command -v gcc >/dev/null || { echo "bench/console.sh: gcc is missing (apt-get install gcc)." >&2; exit 1; }
 gcc -O2 -o "$work/paired" "$here/console/paired.c"
 
-grixstat=$build/tools/nametable/Grixstat
-grixnbtstat=$build/tools/cachereload/Grixnbtstat
-grixnet=$build/tools/shares/Grixnet
+grixstat=$build/bin/Grixstat
+grixnbtstat=$build/bin/Grixnbtstat
+grixnet=$build/bin/Grixnet
 address=$(sed -n 's/.*ServerAddress = "\(.*\)";/\1/p' "$build/scenario/include/grix/scenario.h")
 printf 'x\n' >"$work/lesson/windows/lmhosts"
 
