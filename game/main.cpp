@@ -1,4 +1,5 @@
 #include "display_platform.h"
+#include "font_configuration.h"
 #include "form1.h"
 #include "toolkit_language.h"
 #include "window_placement.h"
@@ -21,7 +22,9 @@ int main(int argc, char* argv[])
         std::fputs(kNeedsDesktop, stderr);
         return 1;
     }
+    FontConfigurationReader fonts;
     QApplication app(argc, argv);
+    fonts.finish();
     speakItalianInToolkitTexts();
     auto* dialog = new Form1;
     dialog->show();

@@ -1,6 +1,8 @@
 // Starts a program, and prints the milliseconds from its start to the first window mapped
-// on the X display, then its resident memory in KiB once it has settled. Run it on an X
-// server without a window manager, so the program's own map request is what maps.
+// on the X display, then its resident memory in KiB once it has settled, and the part of
+// that which is the program's own (anonymous pages, not library code or mapped files).
+// Run it on an X server without a window manager, so the program's own map request is what
+// maps.
 //   first_map SETTLE_MS PROGRAM [ARGUMENT...]
 
 #include <xcb/xcb.h>
@@ -26,12 +28,13 @@ double nowMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-long residentKiB(pid_t pid)
+// A "Name:   123 kB" line of /proc/PID/status, in KiB.
+long statusKiB(pid_t pid, const std::string& name)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(name, 0) == 0) return std::strtol(line.c_str() + name.size(), nullptr, 10);
     }
     return -1;
 }
@@ -87,9 +90,10 @@ int main(int argc, char* argv[])
     }
     const double mapped = nowMs();
     usleep(static_cast<useconds_t>(settleMs) * 1000);
-    const long resident = residentKiB(child);
+    const long resident = statusKiB(child, "VmRSS:");
+    const long own = statusKiB(child, "RssAnon:");
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
-    std::printf("%.2f %ld\n", mapped - start, resident);
+    std::printf("%.2f %ld %ld\n", mapped - start, resident, own);
     return 0;
 }
