@@ -1,5 +1,7 @@
 #include "hosts_check.h"
 
+#include "acting_user.h"
+#include "folder.h"
 #include "hosts_diagnosis.h"
 #include "lesson_layout.h"
 #include "messages.h"
@@ -7,7 +9,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +19,9 @@ namespace {
 // Enough of the file to explain any mistake at its start.
 constexpr std::size_t kDiagnosedBytes = 65536;
 
-std::string readPrefix(int fd)
+std::string readPrefix(int fd, bool& whole)
 {
-    std::string bytes(kDiagnosedBytes, '\0');
+    std::string bytes(kDiagnosedBytes + 1, '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         ssize_t got =
@@ -29,31 +30,35 @@ std::string readPrefix(int fd)
         if (got <= 0) break;
         filled += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
+    whole = filled <= kDiagnosedBytes;
+    bytes.resize(std::min(filled, kDiagnosedBytes));
     return bytes;
 }
 
-Verdict checkHostsFile(const fs::path& folder, const fs::path& hosts)
+// The hosts file is read as the reload tool reads it, through a link if it is one.
+Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
 {
     const std::string reset = "Rimettilo con: grix-lezione azzera " + shellQuoted(folder);
+    const std::string name(LessonPaths::kHosts);
     struct stat info {};
-    if (::stat(hosts.c_str(), &info) != 0) {
-        if (errno == ENOENT) return {false, "manca il file windows/lmhosts", reset};
-        return {false, "non posso leggere windows/lmhosts (" + reasonText(errno) + ")", ""};
+    if (::fstatat(windows.handle(), name.c_str(), &info, 0) != 0) {
+        if (errno == ENOENT) return {false, true, "manca il file windows/lmhosts", reset};
+        return {false, true, "non posso leggere windows/lmhosts (" + reasonText(errno) + ")", ""};
     }
     if (S_ISDIR(info.st_mode)) {
-        return {false, "windows/lmhosts è una cartella, non un file",
+        return {false, true, "windows/lmhosts è una cartella, non un file",
                 "Spostala altrove, poi rimetti il file con: grix-lezione azzera " +
                     shellQuoted(folder)};
     }
     // A pipe or a device could keep the check waiting for ever.
-    if (!S_ISREG(info.st_mode)) return {false, "windows/lmhosts non è un file normale", reset};
+    if (!S_ISREG(info.st_mode)) return {false, true, "windows/lmhosts non è un file normale", reset};
 
-    int fd = ::open(hosts.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {false, "non posso leggere windows/lmhosts (" + reasonText(errno) + ")", ""};
+    int fd = ::openat(windows.handle(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {false, true, "non posso leggere windows/lmhosts (" + reasonText(errno) + ")", ""};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return {false, "windows/lmhosts non è un file normale", reset};
+        return {false, true, "windows/lmhosts non è un file normale", reset};
     }
     const bool inPlace = preload::beginsWithPreloadEntry([fd](char* buffer, std::size_t size) {
         ssize_t got;
@@ -62,9 +67,11 @@ Verdict checkHostsFile(const fs::path& folder, const fs::path& hosts)
         while (got < 0 && errno == EINTR);
         return static_cast<std::ptrdiff_t>(got);
     });
-    Verdict verdict{inPlace, "", ""};
+    Verdict verdict{inPlace, true, "", ""};
     if (!inPlace) {
-        Diagnosis diagnosis = diagnoseHosts(readPrefix(fd));
+        bool whole = true;
+        const std::string prefix = readPrefix(fd, whole);
+        Diagnosis diagnosis = diagnoseHosts(prefix, whole);
         verdict.what = std::move(diagnosis.what);
         verdict.hint = std::move(diagnosis.hint);
     }
@@ -72,60 +79,47 @@ Verdict checkHostsFile(const fs::path& folder, const fs::path& hosts)
     return verdict;
 }
 
-std::string ownerOf(const fs::path& folder)
+Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::error_code& error)
 {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return "?";
-    return userName(info.st_uid);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return {false, true, shown(path) + " è un collegamento simbolico, non una cartella",
+                "La lezione vuole cartelle vere: sposta il collegamento e rifai grix-lezione "
+                "prepara " +
+                    shellQuoted(folder)};
+    }
+    if (error == std::errc::not_a_directory) return {false, true, shown(path) + " non è una cartella", ""};
+    // Learners' homes are often closed to other users: that is not a missing folder.
+    if (error == std::errc::permission_denied && controllerOf(folder).uid == ::geteuid()) {
+        return {false, true, "la cartella " + shown(path) + " è chiusa anche a chi la possiede",
+                "Riaprila con: chmod u+rwx " + shellQuoted(path)};
+    }
+    if (error == std::errc::permission_denied) {
+        return {false, true,
+                "non posso entrare nella cartella " + shown(path) + " (" + reasonText(error) + ")",
+                "Controlla come root, per esempio: sudo grix-lezione controlla " +
+                    shellQuoted(folder)};
+    }
+    return {false, true, "non posso aprire la cartella " + shown(path) + " (" + reasonText(error) + ")",
+            ""};
 }
 
 } // namespace
 
 Verdict checkLesson(const fs::path& folder)
 {
-    // Learners' homes are often closed to other users: that is not a missing folder.
-    auto closed = [&folder](int error) {
-        return Verdict{
-            false,
-            "non posso entrare nella cartella " + folder.string() + " (" + reasonText(error) + ")",
-            "Controlla come root, per esempio: sudo grix-lezione controlla " + shellQuoted(folder)};
-    };
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT) return closed(errno);
-        return {false, "la cartella " + folder.string() + " non esiste",
+    std::error_code error;
+    const std::optional<Folder> root = openFolder(folder, error);
+    if (!root && error == std::errc::no_such_file_or_directory) {
+        return {false, false, "la cartella " + shown(folder) + " non esiste",
                 "Preparala con: grix-lezione prepara " + shellQuoted(folder)};
     }
-    if (!S_ISDIR(info.st_mode)) return {false, folder.string() + " non è una cartella", ""};
-    if (::access(folder.c_str(), X_OK) != 0) return closed(errno);
-    return checkHostsFile(folder, LessonPaths(folder).hosts);
-}
-
-int reportChecks(const std::vector<fs::path>& folders)
-{
-    if (folders.size() == 1) {
-        const Verdict verdict = checkLesson(folders.front());
-        if (verdict.done) {
-            std::cout << "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta.\n";
-            return 0;
-        }
-        std::cout << "Passo 2 non ancora fatto: " << verdict.what << ".\n";
-        if (!verdict.hint.empty()) std::cout << verdict.hint << "\n";
-        return 1;
+    if (!root) return folderProblem(folder, folder, error);
+    const std::optional<Folder> windows =
+        openSubfolder(*root, LessonPaths::kWindows, false, error);
+    if (!windows && error == std::errc::no_such_file_or_directory) {
+        return {false, true, "manca il file windows/lmhosts",
+                "Rimettilo con: grix-lezione azzera " + shellQuoted(folder)};
     }
-
-    std::size_t done = 0;
-    for (const fs::path& folder : folders) {
-        const Verdict verdict = checkLesson(folder);
-        std::cout << ownerOf(folder) << " (" << folder.string() << "): ";
-        if (verdict.done) {
-            ++done;
-            std::cout << "fatto\n";
-        } else {
-            std::cout << "non ancora, " << verdict.what << "\n";
-        }
-    }
-    std::cout << "Passo 2 fatto in " << done << (done == 1 ? " cartella" : " cartelle") << " su "
-              << folders.size() << ".\n";
-    return done == folders.size() ? 0 : 1;
+    if (!windows) return folderProblem(folder / LessonPaths::kWindows, folder, error);
+    return checkHostsFile(*windows, folder);
 }

@@ -1,6 +1,8 @@
 // Only explains; whether the entry is in place is the reload tool's own rule.
 #include "hosts_diagnosis.h"
 
+#include "messages.h"
+
 #include <grix/scenario.h>
 
 #include <algorithm>
@@ -120,26 +122,20 @@ std::string hexBytes(std::string_view bytes)
     return text;
 }
 
-// A learner's text inside quotes, control bytes escaped, cut when long.
+// A learner's text inside quotes, cut when long, and escaped so that it cannot act on the
+// terminal.
 std::string quoted(std::string_view text)
 {
     constexpr std::size_t kLongest = 40;
-    std::string shown;
-    for (std::size_t at = 0; at < text.size() && at < kLongest; ++at) {
-        unsigned char c = static_cast<unsigned char>(text[at]);
-        if (c < 0x20 || c == 0x7F)
-            shown += "\\x" + hexBytes(text.substr(at, 1));
-        else
-            shown += text[at];
-    }
-    // Never cut inside a UTF-8 character.
-    if (text.size() > kLongest) {
-        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
-            shown.pop_back();
-        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
-        shown += "...";
-    }
-    return "'" + shown + "'";
+    std::size_t cut = std::min(text.size(), kLongest);
+    // Never inside a UTF-8 character.
+    while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string result(1, '\'');
+    result.append(shown(text.substr(0, cut)));
+    if (cut < text.size()) result.append("...");
+    result.push_back('\'');
+    return result;
 }
 
 bool isComment(std::string_view word)
@@ -270,7 +266,7 @@ Diagnosis notAtStart(std::string_view bytes, const std::vector<std::size_t>& sta
 
 } // namespace
 
-Diagnosis diagnoseHosts(std::string_view bytes)
+Diagnosis diagnoseHosts(std::string_view bytes, bool whole)
 {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         return {"all'inizio del file c'è un BOM (byte EF BB BF), un segno invisibile che alcuni "
@@ -293,6 +289,12 @@ Diagnosis diagnoseHosts(std::string_view bytes)
     }
 
     const std::vector<Word> first = wordsFrom(bytes, 0, 1);
+    if (first.empty() && !whole) {
+        return {"il file comincia con più di " + std::to_string(bytes.size() / 1024) +
+                    " KiB di spazi e righe vuote",
+                "Cancella le righe vuote in cima e scrivi sulla prima riga l'indirizzo del "
+                "server, il suo nome e #PRE."};
+    }
     if (first.empty()) {
         return {"il file è vuoto",
                 "Scrivi sulla prima riga l'indirizzo del server, il suo nome e #PRE."};
@@ -320,7 +322,7 @@ Diagnosis diagnoseHosts(std::string_view bytes)
                     "commenti."};
         }
     }
-    return {"nel file ci sono solo commenti: manca la voce del server",
+    return {"nel file ci sono solo commenti e manca la voce del server",
             "Scrivi sulla prima riga, prima dei commenti, l'indirizzo del server, il suo nome e "
             "#PRE."};
 }

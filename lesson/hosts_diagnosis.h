@@ -9,5 +9,6 @@ struct Diagnosis {
     std::string hint; // how to put it right, one sentence
 };
 
-// The mistake seen in the first bytes of a hosts file that fails the reload's rule.
-Diagnosis diagnoseHosts(std::string_view bytes);
+// The mistake seen in the first bytes of a hosts file that fails the reload's rule; `whole`
+// when they are the whole file.
+Diagnosis diagnoseHosts(std::string_view bytes, bool whole);

@@ -1,6 +1,6 @@
 #include "kit_data.h"
 
-#include "file_bytes.h"
+#include "folder.h"
 #include "kit_place.h"
 #include "messages.h"
 
@@ -19,12 +19,15 @@ std::optional<KitData> loadKitData()
     kit.programFolder = program.parent_path();
     const fs::path data = (kit.programFolder / DataFromProgram).lexically_normal();
 
-    std::optional<std::string> readme = readWholeFile(data / "LEGGIMI.txt", error);
+    constexpr std::size_t kLargest = 1 << 20;
+    const std::optional<Folder> folder = openFolder(data, error);
+    std::optional<std::string> readme =
+        folder ? readFileIn(*folder, "LEGGIMI.txt", true, kLargest, error) : std::nullopt;
     std::optional<std::string> hosts =
-        readme ? readWholeFile(data / "lmhosts", error) : std::nullopt;
+        readme ? readFileIn(*folder, "lmhosts", true, kLargest, error) : std::nullopt;
     if (!readme || !hosts) {
         complain("mancano i file della lezione (LEGGIMI.txt e lmhosts) nella cartella " +
-                 data.string() + " (" + reasonText(error) + "): reinstalla il kit.");
+                 shown(data) + " (" + reasonText(error) + "): reinstalla il kit.");
         return std::nullopt;
     }
     kit.readme = std::move(*readme);

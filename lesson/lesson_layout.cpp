@@ -1,7 +1,5 @@
 #include "lesson_layout.h"
 
-#include "file_bytes.h"
-#include "folder_access.h"
 #include "messages.h"
 
 #include <algorithm>
@@ -14,49 +12,94 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool makeFolder(const fs::path& path)
+std::string oldReadmeName(int number)
 {
-    std::error_code error;
-    fs::create_directories(path, error);
-    if (!error) return true;
-    complain("non riesco a creare la cartella " + path.string() + ": " + reasonText(error) + ".");
-    return false;
+    return number == 1 ? "LEGGIMI-vecchio.txt" : "LEGGIMI-vecchio-" + std::to_string(number) + ".txt";
 }
 
-bool isThere(const fs::path& path)
+std::string oldHostsName(int number)
 {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+    return number == 1 ? "lmhosts-vecchio" : "lmhosts-vecchio-" + std::to_string(number);
 }
 
-// The first free name for an old LEGGIMI.txt: LEGGIMI-vecchio.txt, LEGGIMI-vecchio-2.txt...
-fs::path freeNameForOldReadme(const fs::path& commands)
+void complainNotUsable(const fs::path& path, const std::error_code& error)
 {
-    fs::path name = commands / "LEGGIMI-vecchio.txt";
-    for (int number = 2; isThere(name); ++number)
-        name = commands / ("LEGGIMI-vecchio-" + std::to_string(number) + ".txt");
-    return name;
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        complain(shown(path) + " è un collegamento simbolico: la lezione vuole una cartella vera.");
+    } else if (error == std::errc::not_a_directory) {
+        complain(shown(path) + " esiste ma non è una cartella.");
+    } else {
+        complain("non posso usare la cartella " + shown(path) + ": " + reasonText(error) + ".");
+    }
 }
 
-// Writes the kit's LEGGIMI.txt; one that differs is kept under a free name, which `kept`
-// receives.
-bool renewReadme(const LessonPaths& lesson, const KitData& kit, fs::path& kept)
+// A folder of the lesson must be the user's own, and writable.
+bool isMineToChange(const Folder& folder)
 {
-    if (holdsExactly(lesson.readme, kit.readme)) return true;
+    if (ownerOf(folder) != ::geteuid()) {
+        complain("la cartella " + shown(folder.path()) + " appartiene all'utente " +
+                 userName(ownerOf(folder)) +
+                 ", non a te: scegli una cartella tua, per esempio ~/lezione-grix.");
+        return false;
+    }
+    if (!mayWriteIn(folder)) {
+        complain("non hai il permesso di scrivere nella cartella " + shown(folder.path()) + ".");
+        return false;
+    }
+    return true;
+}
+
+// The lesson folder, made with any missing folders above it when asked.
+std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
+{
     std::error_code error;
-    if (isThere(lesson.readme)) {
-        kept = freeNameForOldReadme(lesson.commands);
-        fs::rename(lesson.readme, kept, error);
-        if (error) {
-            complain("non riesco a mettere da parte " + lesson.readme.string() + ": " +
+    std::optional<Folder> opened = openFolder(folder, error);
+    if (opened || error != std::errc::no_such_file_or_directory || !makeMissing) {
+        if (!opened) complainNotUsable(folder, error);
+        return opened;
+    }
+    fs::path existing = folder.parent_path();
+    std::optional<Folder> at = openFolder(existing, error);
+    while (!at && error == std::errc::no_such_file_or_directory && existing != existing.root_path()) {
+        existing = existing.parent_path();
+        at = openFolder(existing, error);
+    }
+    if (!at) {
+        complain("non posso creare la cartella " + shown(folder) + ": " + reasonText(error) + ".");
+        return std::nullopt;
+    }
+    if (!mayWriteIn(*at)) {
+        complain("non hai il permesso di creare la cartella " + shown(folder) + " dentro " +
+                 shown(existing) + ".");
+        return std::nullopt;
+    }
+    for (const fs::path& part : folder.lexically_relative(existing)) {
+        at = openSubfolder(*at, part.native(), true, error);
+        if (!at) {
+            complain("non riesco a creare la cartella " + shown(folder) + ": " +
                      reasonText(error) + ".");
-            return false;
+            return std::nullopt;
         }
     }
-    error = writeNewFile(lesson.readme, kit.readme);
-    if (!error) return true;
-    complain("non riesco a scrivere " + lesson.readme.string() + ": " + reasonText(error) + ".");
-    return false;
+    return at;
+}
+
+std::optional<Folder> openPart(const Folder& root, std::string_view name, bool makeMissing)
+{
+    std::error_code error;
+    std::optional<Folder> part = openSubfolder(root, name, makeMissing, error);
+    if (!part) {
+        if (makeMissing && error != std::errc::too_many_symbolic_link_levels &&
+            error != std::errc::not_a_directory) {
+            complain("non riesco a creare la cartella " + shown(root.path() / name) + ": " +
+                     reasonText(error) + ".");
+        } else {
+            complainNotUsable(root.path() / name, error);
+        }
+        return std::nullopt;
+    }
+    if (!isMineToChange(*part)) return std::nullopt;
+    return part;
 }
 
 bool answeredYes()
@@ -68,37 +111,95 @@ bool answeredYes()
     return answer == "s" || answer == "si" || answer == "sì";
 }
 
+void complainCannot(std::string_view what, const fs::path& path, const std::error_code& error)
+{
+    complain("non riesco a " + std::string(what) + " " + shown(path) + ": " + reasonText(error) +
+             "; non ho cambiato niente.");
+}
+
+// Writes the kit's LEGGIMI.txt; one that differs is kept under a free name, which `kept`
+// receives.
+bool renewReadme(const Folder& commands, const KitData& kit, std::string& kept)
+{
+    const fs::path path = commands.path() / LessonPaths::kReadme;
+    if (holdsExactly(commands, LessonPaths::kReadme, kit.readme)) return true;
+    if (entryKind(commands, LessonPaths::kReadme) == EntryKind::Folder) {
+        complain(shown(path) + " è una cartella, non un file: spostala altrove e riprova.");
+        return false;
+    }
+    std::error_code error = entryKind(commands, LessonPaths::kReadme) == EntryKind::Missing
+                                ? createFile(commands, LessonPaths::kReadme, kit.readme)
+                                : replaceKeepingOld(commands, LessonPaths::kReadme, kit.readme,
+                                                    oldReadmeName, kept);
+    if (!error) return true;
+    complainCannot("scrivere", path, error);
+    return false;
+}
+
+// The lesson folder, locked against another launcher at work on it, with an interrupted
+// run's scratch files gone.
+std::optional<OpenLesson> lockedForChange(const fs::path& folder, bool makeMissing,
+                                          std::optional<FolderLock>& lock)
+{
+    std::optional<OpenLesson> lesson = openForChange(folder, makeMissing);
+    if (!lesson) return std::nullopt;
+    lock.emplace(lesson->root);
+    if (!lock->held()) {
+        complain("un altro grix-lezione sta lavorando sulla cartella " + shown(folder) +
+                 ": riprova tra poco.");
+        return std::nullopt;
+    }
+    removeScratchFiles(lesson->commands);
+    removeScratchFiles(lesson->windows);
+    return lesson;
+}
+
 } // namespace
 
-bool prepareLesson(const fs::path& folder, const KitData& kit, std::string_view verb)
+bool confirmedOnTerminal(const std::string& question)
 {
-    const LessonPaths lesson(folder);
-    if (!mayChangeLesson(folder, verb)) return false;
-    if (!makeFolder(lesson.commands) || !makeFolder(lesson.windows)) return false;
+    std::cerr << question << " [s/N] " << std::flush;
+    return answeredYes();
+}
 
-    fs::path oldReadme;
-    if (!renewReadme(lesson, kit, oldReadme)) return false;
+std::optional<OpenLesson> openForChange(const fs::path& folder, bool makeMissing)
+{
+    std::optional<Folder> root = openLessonFolder(folder, makeMissing);
+    if (!root || !isMineToChange(*root)) return std::nullopt;
+    std::optional<Folder> commands = openPart(*root, LessonPaths::kCommands, makeMissing);
+    if (!commands) return std::nullopt;
+    std::optional<Folder> windows = openPart(*root, LessonPaths::kWindows, makeMissing);
+    if (!windows) return std::nullopt;
+    return OpenLesson{std::move(*root), std::move(*commands), std::move(*windows)};
+}
 
-    bool keptHosts = isThere(lesson.hosts);
-    if (!keptHosts) {
-        std::error_code error = writeNewFile(lesson.hosts, kit.starterHosts);
-        if (error == std::errc::file_exists) {
-            keptHosts = true;
-        } else if (error) {
-            complain("non riesco a scrivere " + lesson.hosts.string() + ": " + reasonText(error) +
-                     ".");
+bool prepareLesson(const fs::path& folder, const KitData& kit)
+{
+    const LessonPaths paths(folder);
+    std::optional<FolderLock> lock;
+    const std::optional<OpenLesson> lesson = lockedForChange(folder, true, lock);
+    if (!lesson) return false;
+
+    std::string oldReadme;
+    if (!renewReadme(lesson->commands, kit, oldReadme)) return false;
+
+    const EntryKind hosts = entryKind(lesson->windows, LessonPaths::kHosts);
+    if (hosts == EntryKind::Missing) {
+        if (std::error_code error = createFile(lesson->windows, LessonPaths::kHosts, kit.starterHosts)) {
+            complainCannot("scrivere", paths.hosts, error);
             return false;
         }
     }
 
-    std::cout << "Cartella della lezione pronta: " << folder.string() << "\n";
+    std::cout << "Cartella della lezione pronta: " << shown(folder) << "\n";
     if (!oldReadme.empty()) {
         std::cout << "LEGGIMI.txt era diverso da quello del kit: ho messo quello nuovo e salvato "
                      "il vecchio come "
-                  << oldReadme.string() << ".\n";
+                  << shown(paths.commands / oldReadme) << ".\n";
     }
-    if (keptHosts && !holdsExactly(lesson.hosts, kit.starterHosts)) {
-        std::cout << "Il file " << lesson.hosts.string()
+    if (hosts != EntryKind::Missing &&
+        !holdsExactly(lesson->windows, LessonPaths::kHosts, kit.starterHosts)) {
+        std::cout << "Il file " << shown(paths.hosts)
                   << " era già stato modificato e l'ho lasciato com'è (per rimettere quello "
                      "iniziale: grix-lezione azzera "
                   << shellQuoted(folder) << ").\n";
@@ -108,40 +209,46 @@ bool prepareLesson(const fs::path& folder, const KitData& kit, std::string_view 
 
 int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
 {
-    const LessonPaths lesson(folder);
+    const LessonPaths paths(folder);
     std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        complain("la cartella " + folder.string() + " non esiste: preparala con grix-lezione " +
+    if (!openFolder(folder, error) && error == std::errc::no_such_file_or_directory) {
+        complain("la cartella " + shown(folder) + " non esiste: preparala con grix-lezione " +
                  "prepara " + shellQuoted(folder) + ".");
         return 1;
     }
-    if (!mayChangeLesson(folder, "azzera") || !makeFolder(lesson.windows)) return 1;
+    std::optional<FolderLock> lock;
+    const std::optional<OpenLesson> lesson = lockedForChange(folder, true, lock);
+    if (!lesson) return 1;
 
-    if (holdsExactly(lesson.hosts, kit.starterHosts)) {
-        std::cout << "Il file " << lesson.hosts.string() << " è già quello iniziale.\n";
+    const Folder& windows = lesson->windows;
+    if (holdsExactly(windows, LessonPaths::kHosts, kit.starterHosts)) {
+        std::cout << "Il file " << shown(paths.hosts) << " è già quello iniziale.\n";
         return 0;
     }
-    if (fs::symlink_status(lesson.hosts, error).type() == fs::file_type::directory) {
-        complain(lesson.hosts.string() + " è una cartella, non un file: non la tocco; spostala " +
+    const EntryKind hosts = entryKind(windows, LessonPaths::kHosts);
+    if (hosts == EntryKind::Folder) {
+        complain(shown(paths.hosts) + " è una cartella, non un file: non la tocco; spostala " +
                  "altrove e riprova.");
         return 1;
     }
-    if (isThere(lesson.hosts) && !confirmed && ::isatty(STDIN_FILENO)) {
-        std::cerr << "Il file " << lesson.hosts.string()
-                  << " è stato modificato: se rimetto quello iniziale, le modifiche si perdono. "
-                     "Lo rimetto? [s/N] "
-                  << std::flush;
-        if (!answeredYes()) {
-            std::cout << "Non ho cambiato niente.\n";
-            return 1;
-        }
-    }
-    error = replaceFile(lesson.hosts, kit.starterHosts);
-    if (error) {
-        complain("non riesco a rimettere " + lesson.hosts.string() + ": " + reasonText(error) +
-                 ".");
+    if (hosts != EntryKind::Missing && !confirmed &&
+        !confirmedOnTerminal("Il file " + shown(paths.hosts) +
+                             " è stato modificato. Lo rimetto come all'inizio? Quello di adesso "
+                             "resta in una copia accanto.")) {
+        std::cout << "Non ho cambiato niente.\n";
         return 1;
     }
-    std::cout << "Ho rimesso il file lmhosts iniziale in " << lesson.hosts.string() << ".\n";
+    std::string kept;
+    error = hosts == EntryKind::Missing
+                ? createFile(windows, LessonPaths::kHosts, kit.starterHosts)
+                : replaceKeepingOld(windows, LessonPaths::kHosts, kit.starterHosts, oldHostsName,
+                                    kept);
+    if (error) {
+        complainCannot("rimettere", paths.hosts, error);
+        return 1;
+    }
+    std::cout << "Ho rimesso il file lmhosts iniziale in " << shown(paths.hosts);
+    if (!kept.empty()) std::cout << "; quello di prima è in " << shown(paths.windows / kept);
+    std::cout << ".\n";
     return 0;
 }

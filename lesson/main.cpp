@@ -1,10 +1,12 @@
 // grix-lezione: lays out, resets and checks learners' lesson folders, and opens one.
-#include "hosts_check.h"
 #include "kit_data.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "reports.h"
+#include "targets.h"
 #include "terminal.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -30,6 +32,7 @@ constexpr std::string_view kDefaultFolderName = "lezione-grix";
 struct Call {
     std::vector<fs::path> folders; // absolute; the default folder when none was given
     bool confirmed = false;        // --si
+    bool wholeClass = false;       // --classe
 };
 
 int prepara(const Call& call);
@@ -42,14 +45,14 @@ struct Verb {
     std::string_view arguments;
     std::string_view help;
     int (*run)(const Call&);
-    bool severalFolders;
+    bool severalFolders; // and --classe
     bool takesSi;
 };
 
 constexpr Verb kVerbs[] = {
     {"prepara", "[CARTELLA]", "crea comandi/LEGGIMI.txt e windows/lmhosts", prepara, false, false},
-    {"azzera", "[--si] [CARTELLA]", "rimette il file lmhosts iniziale (--si: non chiede)", azzera,
-     false, true},
+    {"azzera", "[--si] [CARTELLA...]", "rimette il file lmhosts iniziale, con una copia del vecchio",
+     azzera, true, true},
     {"controlla", "[CARTELLA...]", "dice se il passo 2 è fatto, o quale errore c'è", controlla,
      true, false},
     {"apri", "[CARTELLA]", "prepara se serve e apre un terminale in comandi/", apri, false, false},
@@ -57,7 +60,7 @@ constexpr Verb kVerbs[] = {
 
 void writeUsage(std::ostream& out)
 {
-    constexpr int kSynopsisWidth = 26;
+    constexpr int kSynopsisWidth = 30;
     out << "Uso: grix-lezione COMANDO [CARTELLA]\n\n"
            "Prepara, azzera e controlla le cartelle della lezione Grix.\n"
            "Senza CARTELLA usa ~/"
@@ -66,9 +69,17 @@ void writeUsage(std::ostream& out)
         const std::string synopsis = std::string(verb.name) + " " + std::string(verb.arguments);
         out << "  " << std::left << std::setw(kSynopsisWidth) << synopsis << verb.help << "\n";
     }
-    out << "\nOpzioni:\n  " << std::left << std::setw(kSynopsisWidth) << "-h, --help"
+    out << "\nOpzioni:\n"
+        << "  " << std::left << std::setw(kSynopsisWidth) << "--classe"
+        << "con azzera e controlla: la cartella ~/" << kDefaultFolderName
+        << "\n  " << std::setw(kSynopsisWidth) << "" << "di ogni studente del computer\n"
+        << "  " << std::setw(kSynopsisWidth) << "--si"
+        << "con azzera: non chiede conferma\n"
+        << "  " << std::setw(kSynopsisWidth) << "-h, --help"
         << "mostra questo aiuto\n\n"
-           "azzera chiede conferma solo quando legge da un terminale.\n"
+           "Lanciato da root sulla cartella di uno studente, lavora con i diritti\n"
+           "dello studente. azzera chiede conferma da un terminale; senza terminale\n"
+           "cambia qualcosa solo con --si.\n"
            "Stato di uscita: 0 fatto, 1 non fatto o non riuscito, 2 comando sbagliato.\n";
 }
 
@@ -89,7 +100,7 @@ const Verb* findVerb(std::string_view name)
 std::optional<fs::path> defaultFolder()
 {
     const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / kDefaultFolderName;
+    if (home && *home == '/') return fs::path(home) / kDefaultFolderName;
     if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && *entry->pw_dir)
         return fs::path(entry->pw_dir) / kDefaultFolderName;
     return std::nullopt;
@@ -104,33 +115,64 @@ fs::path absoluteFolder(std::string_view given)
     return folder;
 }
 
+Target theTarget(const Call& call)
+{
+    return folderTargets(call.folders).front();
+}
+
+std::vector<Target> targetsOf(const Call& call)
+{
+    return call.wholeClass ? classTargets() : folderTargets(call.folders);
+}
+
 int prepara(const Call& call)
 {
     const std::optional<KitData> kit = loadKitData();
-    if (!kit || !prepareLesson(call.folders.front(), *kit, "prepara")) return kNotDone;
-    std::cout << "Per cominciare apri un terminale in "
-              << LessonPaths(call.folders.front()).commands.string() << " e leggi LEGGIMI.txt.\n";
-    return kDone;
+    if (!kit) return kNotDone;
+    const Target target = theTarget(call);
+    return runAs(target.user, [&] {
+        if (!prepareLesson(target.folder, *kit)) return kNotDone;
+        std::cout << "Per cominciare apri un terminale in "
+                  << shown(LessonPaths(target.folder).commands) << " e leggi LEGGIMI.txt.\n";
+        return kDone;
+    });
 }
 
 int azzera(const Call& call)
 {
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
-    return resetHosts(call.folders.front(), *kit, call.confirmed);
+    const std::vector<Target> targets = targetsOf(call);
+    if (targets.size() == 1 && !call.wholeClass) {
+        return runAs(targets.front().user,
+                     [&] { return resetHosts(targets.front().folder, *kit, call.confirmed); });
+    }
+    if (!call.confirmed &&
+        !confirmedOnTerminal("Rimetto il file lmhosts iniziale in " +
+                             std::to_string(targets.size()) +
+                             " cartelle? Di ogni file modificato resta una copia accanto.")) {
+        std::cout << "Non ho cambiato niente.\n";
+        return kNotDone;
+    }
+    return resetMany(targets, *kit);
 }
 
 int controlla(const Call& call)
 {
-    return reportChecks(call.folders);
+    if (call.folders.size() == 1 && !call.wholeClass) return checkOne(theTarget(call));
+    return checkMany(targetsOf(call), call.wholeClass ? Listing::Class : Listing::Folders);
 }
 
 int apri(const Call& call)
 {
     const std::optional<KitData> kit = loadKitData();
-    if (!kit || !prepareLesson(call.folders.front(), *kit, "apri")) return kNotDone;
-    openTerminalIn(LessonPaths(call.folders.front()).commands, kit->programFolder);
-    return kNotDone;
+    if (!kit) return kNotDone;
+    const Target target = theTarget(call);
+    return runAs(target.user, [&] {
+        if (!prepareLesson(target.folder, *kit)) return kNotDone;
+        return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
+                                                                                      : kNotDone;
+    });
 }
 
 // Reads the verb's options and folders into `call`; an ending status when the command line
@@ -147,9 +189,11 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string_view
             optionsOver = true;
         } else if (!optionsOver && arg == "--si" && verb.takesSi) {
             call.confirmed = true;
+        } else if (!optionsOver && arg == "--classe" && verb.severalFolders) {
+            call.wholeClass = true;
         } else if (!optionsOver && arg.size() > 1 && arg.starts_with('-')) {
             return badCall("opzione sconosciuta per " + std::string(verb.name) + ": '" +
-                           std::string(arg) + "'");
+                           shown(arg) + "'");
         } else if (arg.empty()) {
             return badCall("il nome della cartella è vuoto");
         } else {
@@ -160,7 +204,11 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string_view
         return badCall(std::string(verb.name) + " vuole una cartella sola, non " +
                        std::to_string(call.folders.size()));
     }
-    if (call.folders.empty()) {
+    if (call.wholeClass && !call.folders.empty()) {
+        return badCall("--classe vuol dire le cartelle di tutti: non indicare anche delle "
+                       "cartelle");
+    }
+    if (call.folders.empty() && !call.wholeClass) {
         const std::optional<fs::path> folder = defaultFolder();
         if (!folder) {
             complain("non so qual è la tua cartella home: indica la cartella della lezione.");
@@ -168,12 +216,17 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string_view
         }
         call.folders.push_back(*folder);
     }
+    // Off a terminal nobody can answer the question, and a teacher's script must not lose a
+    // learner's file by accident.
+    if (verb.takesSi && !call.confirmed && !::isatty(STDIN_FILENO)) {
+        complain("senza un terminale azzera non chiede conferma e non cambia niente: per "
+                 "rimettere il file iniziale aggiungi --si.");
+        return kBadCall;
+    }
     return std::nullopt;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int run(int argc, char* argv[])
 {
     if (argc < 2) {
         writeUsage(std::cerr);
@@ -188,9 +241,18 @@ int main(int argc, char* argv[])
     if (!verb) {
         return badCall(
             (first.starts_with('-') ? "opzione sconosciuta: '" : "comando sconosciuto: '") +
-            std::string(first) + "'");
+            shown(first) + "'");
     }
     Call call;
     if (std::optional<int> ending = readCall(*verb, {argv + 2, argv + argc}, call)) return *ending;
     return verb->run(call);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // A closed pipe is an error to report, not a reason to die in silence.
+    std::signal(SIGPIPE, SIG_IGN);
+    return withOutputChecked(run(argc, argv));
 }

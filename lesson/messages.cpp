@@ -1,8 +1,61 @@
 #include "messages.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <pwd.h>
+#include <unistd.h>
 #include <utility>
+
+namespace {
+
+void appendEscaped(std::string& into, std::string_view bytes)
+{
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    for (unsigned char c : bytes) {
+        into += "\\x";
+        into += kDigits[c >> 4];
+        into += kDigits[c & 0xF];
+    }
+}
+
+// The length of the well-formed UTF-8 character at the start of `bytes` and its code
+// point, or 0 when the bytes there are not one.
+std::size_t utf8Character(std::string_view bytes, char32_t& point)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                       : lead >= 0xE0 && lead <= 0xEF   ? 3
+                                       : lead >= 0xF0 && lead <= 0xF4   ? 4
+                                                                        : 0;
+    if (length == 0 || length > bytes.size()) return 0;
+    point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        point = (point << 6) | (byte(i) & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Characters a terminal acts on instead of showing: controls, line separators and the
+// marks that turn the direction of the text.
+bool actsOnTerminal(char32_t point)
+{
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x2028 ||
+           point == 0x2029 || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
+
+bool isPrintable(std::string_view bytes)
+{
+    return shown(bytes) == bytes;
+}
+
+} // namespace
 
 void complain(std::string_view text)
 {
@@ -21,8 +74,11 @@ std::string reasonText(const std::error_code& error)
         {std::errc::no_space_on_device, "il disco è pieno"},
         {std::errc::read_only_file_system, "il disco è in sola lettura"},
         {std::errc::filename_too_long, "il nome è troppo lungo"},
-        {std::errc::too_many_symbolic_link_levels, "troppi collegamenti simbolici"},
+        {std::errc::too_many_symbolic_link_levels, "è un collegamento simbolico"},
         {std::errc::io_error, "errore del disco"},
+        {std::errc::broken_pipe, "chi la leggeva l'ha chiusa"},
+        {std::errc::file_too_large, "il file è troppo grande"},
+        {std::errc::invalid_argument, "non è un file normale"},
     };
     for (const auto& [code, text] : kReasons) {
         if (error == code) return std::string(text);
@@ -37,22 +93,78 @@ std::string reasonText(int errnoValue)
 
 std::string userName(uid_t uid)
 {
-    if (const passwd* entry = ::getpwuid(uid)) return entry->pw_name;
-    return "numero " + std::to_string(uid);
+    if (const passwd* entry = ::getpwuid(uid)) return shown(std::string_view(entry->pw_name));
+    return "utente " + std::to_string(uid);
+}
+
+std::string shown(std::string_view bytes)
+{
+    std::string text;
+    while (!bytes.empty()) {
+        char32_t point = 0;
+        std::size_t length = utf8Character(bytes, point);
+        if (length == 0) {
+            appendEscaped(text, bytes.substr(0, 1));
+            bytes.remove_prefix(1);
+            continue;
+        }
+        if (actsOnTerminal(point))
+            appendEscaped(text, bytes.substr(0, length));
+        else
+            text.append(bytes.substr(0, length));
+        bytes.remove_prefix(length);
+    }
+    return text;
+}
+
+std::string shown(const std::string& bytes)
+{
+    return shown(std::string_view(bytes));
+}
+
+std::string shown(const char* bytes)
+{
+    return shown(std::string_view(bytes));
+}
+
+std::string shown(const std::filesystem::path& path)
+{
+    return shown(std::string_view(path.native()));
 }
 
 std::string shellQuoted(const std::filesystem::path& path)
 {
-    const std::string text = path.string();
+    const std::string& text = path.native();
     constexpr std::string_view kPlain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                         "0123456789/._-+";
     if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) return text;
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
+    if (isPrintable(text)) {
+        std::string quoted = "'";
+        for (char c : text) {
+            if (c == '\'')
+                quoted += "'\\''";
+            else
+                quoted += c;
+        }
+        return quoted + "'";
     }
-    return quoted + "'";
+    std::string quoted = "$'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    // Escapes the rest: every byte the terminal would act on becomes \xHH.
+    return shown(std::string_view(quoted)) + "'";
+}
+
+int withOutputChecked(int status)
+{
+    errno = 0;
+    std::cout.flush();
+    const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
+    if (!lost) return status;
+    // An error met by an earlier write has lost its reason by now.
+    complain("non riesco a scrivere sull'uscita standard" +
+             (errno != 0 ? ": " + reasonText(errno) : std::string()) + ".");
+    return 1;
 }

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-// Becomes a terminal (Debian's x-terminal-emulator) opened in `folder`, with the kit's
-// programs on its PATH. Returns only when no terminal could be started, after saying on
-// stdout how to go on by hand.
-void openTerminalIn(const std::filesystem::path& folder,
+// Starts a terminal window in `folder`, with the kit's programs on its PATH and a line that
+// points the learner to LEGGIMI.txt: Debian's chosen terminal first, then the usual ones.
+// True once one runs. When none starts, says on stdout how to go on by hand, and in a
+// message on the desktop too when stdout is no terminal (the launcher started from a menu).
+bool openTerminalIn(const std::filesystem::path& folder,
                     const std::filesystem::path& programFolder);

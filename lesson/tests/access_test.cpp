@@ -1,11 +1,10 @@
-// A folder the learner may not change gets a message naming it, and nothing is touched.
+// A folder the user may not change gets a message naming it, and nothing is touched.
 #include "launcher_run.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,23 +12,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
-void giveToNobody(const fs::path& path)
-{
-    ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
-}
-
 struct Setting {
     fs::path folder; // what the launcher is given
-    bool asNobody = false;
+    std::optional<uid_t> asUser = std::nullopt;
     std::string complaint; // a part of the stderr line; @ stands for the scratch folder
 };
 
 struct AccessCase {
     std::string name;
     std::vector<std::string> verb;
-    bool rootOnly;
     // Lays out the scratch folder and says how the launcher is to be run.
     std::function<Setting(const fs::path& scratch)> setUp;
 };
@@ -44,7 +35,6 @@ class Access : public testing::TestWithParam<AccessCase> {};
 TEST_P(Access, IsRefusedWithAMessageNamingThePath)
 {
     const AccessCase& row = GetParam();
-    if (row.rootOnly && !runningAsRoot()) GTEST_SKIP() << "only root can give files to nobody";
     ScratchFolder scratch;
     const Setting setting = row.setUp(scratch.path());
     const std::vector<std::string> before = treeOf(scratch.path());
@@ -52,7 +42,7 @@ TEST_P(Access, IsRefusedWithAMessageNamingThePath)
     std::vector<std::string> args = row.verb;
     args.push_back(setting.folder.string());
     const LauncherResult result =
-        runLauncher({args, scratch.path(), {}, std::nullopt, setting.asNobody});
+        runLauncher({args, scratch.path(), {}, std::nullopt, setting.asUser});
 
     std::string complaint = setting.complaint;
     for (auto at = complaint.find('@'); at != std::string::npos; at = complaint.find('@', at))
@@ -65,34 +55,37 @@ TEST_P(Access, IsRefusedWithAMessageNamingThePath)
     EXPECT_EQ(treeOf(scratch.path()), before);
 }
 
-// Root runs as nobody so that a folder can be closed to the launcher; anyone else is closed
-// out by the mode alone.
+// Root runs the launcher as nobody, so that the mode of a folder counts.
+std::optional<uid_t> notRoot()
+{
+    return runningAsRoot() ? std::optional<uid_t>(kNobody) : std::nullopt;
+}
+
 Setting closedFolder(const fs::path& folder)
 {
     fs::create_directory(folder);
-    if (runningAsRoot()) giveToNobody(folder);
+    if (runningAsRoot()) {
+        EXPECT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0) << folder;
+    }
     fs::permissions(folder, fs::perms(0555));
-    return {folder, runningAsRoot(), ""};
+    return {folder, notRoot(), ""};
 }
 
 const AccessCase kCases[] = {
     {"FolderOfAnotherUser",
      {"prepara"},
-     false,
      [](const fs::path& scratch) {
          if (!runningAsRoot()) {
-             return Setting{"/usr", false, "la cartella /usr appartiene all'utente root"};
+             return Setting{"/usr", std::nullopt,
+                            "la cartella /usr appartiene all'utente root, non a te"};
          }
          fs::create_directory(scratch / "lezione");
-         giveToNobody(scratch / "lezione");
-         return Setting{scratch / "lezione", false,
-                        "la cartella @/lezione appartiene all'utente nobody: lancia il comando "
-                        "come nobody, per esempio: runuser -u nobody -- grix-lezione prepara "
-                        "@/lezione"};
+         return Setting{scratch / "lezione", kNobody,
+                        "la cartella @/lezione appartiene all'utente root, non a te: scegli una "
+                        "cartella tua"};
      }},
     {"FolderNotWritable",
      {"prepara"},
-     false,
      [](const fs::path& scratch) {
          Setting setting = closedFolder(scratch / "lezione");
          setting.complaint = "non hai il permesso di scrivere nella cartella @/lezione.";
@@ -100,7 +93,6 @@ const AccessCase kCases[] = {
      }},
     {"NewFolderWhereNothingMayBeMade",
      {"apri"},
-     false,
      [](const fs::path& scratch) {
          Setting setting = closedFolder(scratch / "chiusa");
          setting.folder = scratch / "chiusa" / "lezione";
@@ -108,26 +100,23 @@ const AccessCase kCases[] = {
                              "@/chiusa.";
          return setting;
      }},
-    {"RootIntoSomeoneElsesHome",
-     {"prepara"},
-     true,
-     [](const fs::path& scratch) {
-         fs::create_directory(scratch / "casa");
-         giveToNobody(scratch / "casa");
-         return Setting{scratch / "casa" / "lezione-grix", false,
-                        "la cartella @/casa appartiene all'utente nobody: lancia il comando come "
-                        "nobody"};
-     }},
-    {"HostsFileOfAnotherUser",
+    {"LessonFolderIsALink",
      {"azzera", "--si"},
-     true,
      [](const fs::path& scratch) {
-         for (const char* part : {"lezione", "lezione/comandi", "lezione/windows"})
-             fs::create_directory(scratch / part);
-         writeFile(scratch / "lezione/windows/lmhosts", "della maestra\n");
-         giveToNobody(scratch / "lezione/windows/lmhosts");
-         return Setting{scratch / "lezione", false,
-                        "il file @/lezione/windows/lmhosts appartiene all'utente nobody"};
+         fs::create_directories(scratch / "vera" / "windows");
+         fs::create_directory_symlink(scratch / "vera", scratch / "lezione");
+         return Setting{scratch / "lezione", std::nullopt,
+                        "@/lezione è un collegamento simbolico: la lezione vuole una cartella "
+                        "vera."};
+     }},
+    {"WindowsIsALink",
+     {"prepara"},
+     [](const fs::path& scratch) {
+         fs::create_directories(scratch / "lezione" / "comandi");
+         fs::create_directory(scratch / "altrove");
+         fs::create_directory_symlink(scratch / "altrove", scratch / "lezione" / "windows");
+         return Setting{scratch / "lezione", std::nullopt,
+                        "@/lezione/windows è un collegamento simbolico"};
      }},
 };
 

@@ -53,7 +53,7 @@ TEST_P(Controlla, NamesTheMistakeInTwoLines)
 const Mistake kMistakes[] = {
     {"Empty", " \n\n", "il file è vuoto",
      "Scrivi sulla prima riga l'indirizzo del server, il suo nome e #PRE."},
-    {"OnlyComments", "# uno\n# due\n", "nel file ci sono solo commenti: manca la voce del server",
+    {"OnlyComments", "# uno\n# due\n", "nel file ci sono solo commenti e manca la voce del server",
      "Scrivi sulla prima riga, prima dei commenti, l'indirizzo del server, il suo nome e #PRE."},
     {"CommentedOut", "# uno\n# " + kEntry + "\n",
      "la voce alla riga 2 comincia con #, quindi è un commento",
@@ -195,7 +195,11 @@ TEST(Controlla, AFolderClosedToTheCheckerIsNotCalledMissing)
     // Root reads everything: the check then runs as nobody.
     fs::permissions(home, runningAsRoot() ? fs::perms(0700) : fs::perms::none);
     const LauncherResult result =
-        runLauncher({{"controlla", folder.string()}, scratch.path(), {}, {}, runningAsRoot()});
+        runLauncher({{"controlla", folder.string()},
+                     scratch.path(),
+                     {},
+                     {},
+                     runningAsRoot() ? std::optional<uid_t>(kNobody) : std::nullopt});
     EXPECT_EQ(result.out, "Passo 2 non ancora fatto: non posso entrare nella cartella " +
                               folder.string() +
                               " (permesso negato).\nControlla come root, per esempio: sudo "
@@ -234,7 +238,7 @@ TEST(Controlla, SeveralFoldersGetOneLineEachWithTheOwnerAndACount)
     EXPECT_EQ(result.out,
               myName() + " (" + lessonRoot(done).string() + "): fatto\n" + myName() + " (" +
                   lessonRoot(starter).string() +
-                  "): non ancora, nel file ci sono solo commenti: manca la voce del server\n" +
+                  "): non ancora, nel file ci sono solo commenti e manca la voce del server\n" +
                   missingOwner + " (" + lessonRoot(missing).string() +
                   "): non ancora, manca il file windows/lmhosts\n"
                   "Passo 2 fatto in 1 cartella su 3.\n");

@@ -1,39 +1,22 @@
 #include "launcher_run.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kNobody = 65534;
-constexpr int kTimeoutMs = 30000;
+// A launcher that hangs fails its test in seconds.
+constexpr std::chrono::seconds kTimeout{30};
 
-// Reads what is there; false once the descriptor is at its end.
-bool readSome(int fd, std::string* into)
-{
-    char buffer[4096];
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) return true;
-    if (got <= 0) return false;
-    if (into) into->append(buffer, static_cast<std::size_t>(got));
-    return true;
-}
-
-// The launcher and its data copied where nobody can reach them: the build tree may lie in a
+// The launcher and its data copied where any user can reach them: the build tree may lie in a
 // home that is closed to other users.
-fs::path launcherForNobody(const fs::path& launcher)
+fs::path launcherForOthers(const fs::path& launcher)
 {
     static const ScratchFolder kit;
     const fs::path copy = kit.path() / "bin" / launcher.filename();
@@ -61,91 +44,12 @@ bool runningAsRoot()
 
 LauncherResult runLauncher(const LauncherCall& call)
 {
-    if (call.asNobody && !runningAsRoot()) throw std::logic_error("only root can run as nobody");
-    std::vector<std::string> argvStrings;
-    if (call.asNobody) {
-        argvStrings = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
-                       "--regid=" + std::to_string(kNobody), "--clear-groups", "--"};
-    }
-    argvStrings.push_back(call.asNobody ? launcherForNobody(call.program).string()
-                                        : call.program.string());
-    argvStrings.insert(argvStrings.end(), call.args.begin(), call.args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argvStrings)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    int outPipe[2];
-    int errPipe[2];
-    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    int master = -1;
-    int slave = -1;
-    if (call.terminalInput) {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-            throw std::runtime_error("no pseudo terminal");
-        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (slave < 0) throw std::runtime_error("cannot open the pseudo terminal");
-    }
-
-    pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        ::setsid();
-        int input = slave >= 0 ? slave : ::open("/dev/null", O_RDONLY);
-        ::dup2(input, STDIN_FILENO);
-        ::dup2(outPipe[1], STDOUT_FILENO);
-        ::dup2(errPipe[1], STDERR_FILENO);
-        for (const std::string& setting : call.environment) {
-            if (setting.find('=') == std::string::npos)
-                ::unsetenv(setting.c_str());
-            else
-                ::putenv(const_cast<char*>(setting.c_str()));
-        }
-        if (::chdir(call.workingFolder.c_str()) == 0) ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) {
-        const std::string& input = *call.terminalInput;
-        if (::write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-            throw std::runtime_error("cannot type on the pseudo terminal");
-    }
-
-    LauncherResult result;
-    int outFd = outPipe[0];
-    int errFd = errPipe[0];
-    while (outFd >= 0 || errFd >= 0) {
-        pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {master, POLLIN, 0}};
-        if (::poll(fds, master >= 0 ? 3 : 2, kTimeoutMs) <= 0) {
-            ::kill(child, SIGKILL);
-            break;
-        }
-        if (fds[0].revents && !readSome(outFd, &result.out)) {
-            ::close(outFd);
-            outFd = -1;
-        }
-        if (fds[1].revents && !readSome(errFd, &result.err)) {
-            ::close(errFd);
-            errFd = -1;
-        }
-        // The terminal's echo, read away so it never fills up.
-        if (master >= 0 && fds[2].revents && !readSome(master, nullptr)) {
-            ::close(master);
-            master = -1;
-        }
-    }
-    for (int fd : {outFd, errFd, master}) {
-        if (fd >= 0) ::close(fd);
-    }
-    int waitStatus = 0;
-    while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
-    result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
-    return result;
+    const fs::path program = call.asUser ? launcherForOthers(call.program) : call.program;
+    StartOptions options;
+    options.terminalInput = call.terminalInput;
+    options.environment = call.environment;
+    options.asUser = call.asUser;
+    return ToolProcess(program, call.args, call.workingFolder, options).finish(kTimeout);
 }
 
 ScratchFolder::ScratchFolder()

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "tool_runner.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // What a finished launcher left behind.
-struct LauncherResult {
-    std::string out;
-    std::string err;
-    int status = -1; // the exit status, or -1 when a signal ended it
-};
+using LauncherResult = ToolResult;
+
+inline constexpr uid_t kNobody = 65534;
 
 struct LauncherCall {
     std::vector<std::string> args;
@@ -18,7 +19,8 @@ struct LauncherCall {
     std::vector<std::string> environment = {}; // NAME=VALUE set, or NAME removed
     // When set, stdin is a terminal that receives these bytes; otherwise /dev/null.
     std::optional<std::string> terminalInput = std::nullopt;
-    bool asNobody = false; // run as the user nobody (the test must be root)
+    // When set, the launcher runs as this user number (the test must be root).
+    std::optional<uid_t> asUser = std::nullopt;
     std::filesystem::path program = LAUNCHER_PATH;
 };
 

@@ -44,8 +44,8 @@ TEST_P(Help, ListsEveryVerbOnStdout)
     const LauncherResult result = runLauncher({GetParam().args});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* verb : {"prepara [CARTELLA]", "azzera [--si] [CARTELLA]",
-                             "controlla [CARTELLA...]", "apri [CARTELLA]"}) {
+    for (const char* verb : {"prepara [CARTELLA]", "azzera [--si] [CARTELLA...]",
+                             "controlla [CARTELLA...]", "apri [CARTELLA]", "--classe"}) {
         EXPECT_NE(result.out.find(std::string("\n  ") + verb + " "), std::string::npos) << verb;
     }
 }
@@ -94,7 +94,11 @@ const BadCall kBadCalls[] = {
     {"UnknownOptionOfAVerb", {"prepara", "--forza"}, "opzione sconosciuta per prepara: '--forza'"},
     {"YesOnlyForAzzera", {"controlla", "--si"}, "opzione sconosciuta per controlla: '--si'"},
     {"TwoFolders", {"prepara", "a", "b"}, "prepara vuole una cartella sola, non 2"},
-    {"TwoFoldersToReset", {"azzera", "--si", "a", "b"}, "azzera vuole una cartella sola, non 2"},
+    {"ClassOnlyForSeveralFolders", {"apri", "--classe"}, "opzione sconosciuta per apri: '--classe'"},
+    {"ClassAndFolders",
+     {"controlla", "--classe", "a"},
+     "--classe vuol dire le cartelle di tutti: non indicare anche delle cartelle"},
+    {"ControlBytesInAnOption", {"prepara", "--\x1B[2J"}, "opzione sconosciuta per prepara: '--\\x1B[2J'"},
     {"EmptyFolderName", {"apri", ""}, "il nome della cartella è vuoto"},
 };
 
@@ -166,7 +170,7 @@ TEST(Launcher, WithoutItsDataSaysWhereItLookedAndTouchesNothing)
 struct ResetCase {
     std::string name;
     std::vector<std::string> options;
-    std::optional<std::string> terminalInput;
+    std::string typed; // on the terminal that is stdin
     bool replaced;
 };
 
@@ -177,32 +181,36 @@ inline void PrintTo(const ResetCase& row, std::ostream* os)
 
 class Azzera : public testing::TestWithParam<ResetCase> {};
 
-TEST_P(Azzera, PutsTheStarterFileBackOnlyWhenAllowed)
+TEST_P(Azzera, PutsTheStarterFileBackOnlyWhenAllowedAndKeepsTheOldOne)
 {
     const ResetCase& row = GetParam();
     ScratchFolder scratch;
     const fs::path folder = preparedLesson(scratch);
     const fs::path hosts = folder / "windows" / "lmhosts";
+    const fs::path kept = folder / "windows" / "lmhosts-vecchio";
     const std::string edited = "la mia prova\n";
     writeFile(hosts, edited);
 
     std::vector<std::string> args{"azzera"};
     args.insert(args.end(), row.options.begin(), row.options.end());
     args.push_back(folder.string());
-    const LauncherResult result = runLauncher({args, scratch.path(), {}, row.terminalInput});
+    const LauncherResult result = runLauncher({args, scratch.path(), {}, row.typed});
 
     const bool asked = result.err.find("[s/N]") != std::string::npos;
-    EXPECT_EQ(asked, row.terminalInput && row.options.empty()) << result.err;
+    EXPECT_EQ(asked, row.options.empty()) << result.err;
     EXPECT_EQ(readFile(hosts), row.replaced ? starterHosts() : edited);
     EXPECT_EQ(result.status, row.replaced ? 0 : 1);
-    EXPECT_EQ(result.out, row.replaced
-                              ? "Ho rimesso il file lmhosts iniziale in " + hosts.string() + ".\n"
-                              : "Non ho cambiato niente.\n");
-    EXPECT_EQ(treeOf(scratch.path()).size(), 5u) << "nothing but lmhosts changes";
+    EXPECT_EQ(result.out, row.replaced ? "Ho rimesso il file lmhosts iniziale in " +
+                                             hosts.string() + "; quello di prima è in " +
+                                             kept.string() + ".\n"
+                                       : "Non ho cambiato niente.\n");
+    EXPECT_EQ(fs::exists(kept), row.replaced);
+    if (row.replaced) {
+        EXPECT_EQ(readFile(kept), edited);
+    }
 }
 
 const ResetCase kResets[] = {
-    {"NoTerminalNoQuestion", {}, std::nullopt, true},
     {"YesOptionNoQuestion", {"--si"}, "n\n", true},
     {"AnswerS", {}, "s\n", true},
     {"AnswerSiAccented", {}, "Sì\n", true},
@@ -215,6 +223,56 @@ const ResetCase kResets[] = {
 INSTANTIATE_TEST_SUITE_P(Launcher, Azzera, testing::ValuesIn(kResets),
                          [](const auto& info) { return info.param.name; });
 
+TEST(Azzera, WithoutATerminalOrYesChangesNothingAndSaysSo)
+{
+    ScratchFolder scratch;
+    const fs::path folder = preparedLesson(scratch);
+    writeFile(folder / "windows" / "lmhosts", "la mia prova\n");
+    const std::vector<std::string> before = treeOf(scratch.path());
+    const LauncherResult result = runLauncher({{"azzera", folder.string()}});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "grix-lezione: senza un terminale azzera non chiede conferma e non "
+                          "cambia niente: per rimettere il file iniziale aggiungi --si.\n");
+    EXPECT_EQ(treeOf(scratch.path()), before);
+    EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), "la mia prova\n");
+}
+
+TEST(Azzera, EveryResetKeepsTheFileBeforeItUnderANewName)
+{
+    ScratchFolder scratch;
+    const fs::path folder = preparedLesson(scratch);
+    const fs::path windows = folder / "windows";
+    for (const char* attempt : {"primo\n", "secondo\n", "terzo\n"}) {
+        writeFile(windows / "lmhosts", attempt);
+        EXPECT_EQ(runLauncher({{"azzera", "--si", folder.string()}}).status, 0);
+    }
+    EXPECT_EQ(readFile(windows / "lmhosts-vecchio"), "primo\n");
+    EXPECT_EQ(readFile(windows / "lmhosts-vecchio-2"), "secondo\n");
+    EXPECT_EQ(readFile(windows / "lmhosts-vecchio-3"), "terzo\n");
+    EXPECT_EQ(readFile(windows / "lmhosts"), starterHosts());
+}
+
+TEST(Azzera, SeveralFoldersAtOnceEachWithItsCopy)
+{
+    ScratchFolder scratch;
+    const fs::path first = scratch.path() / "uno";
+    const fs::path second = scratch.path() / "due";
+    for (const fs::path& folder : {first, second}) {
+        EXPECT_EQ(runLauncher({{"prepara", folder.string()}}).status, 0);
+        writeFile(folder / "windows" / "lmhosts", "prova\n");
+    }
+    const LauncherResult result =
+        runLauncher({{"azzera", "--si", first.string(), second.string()}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out.ends_with("File lmhosts iniziale a posto in 2 cartelle su 2.\n"))
+        << result.out;
+    for (const fs::path& folder : {first, second}) {
+        EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), starterHosts());
+        EXPECT_EQ(readFile(folder / "windows" / "lmhosts-vecchio"), "prova\n");
+    }
+}
+
 TEST(Azzera, ReplacesALinkButNotTheFileItPointsTo)
 {
     ScratchFolder scratch;
@@ -226,6 +284,7 @@ TEST(Azzera, ReplacesALinkButNotTheFileItPointsTo)
 
     EXPECT_EQ(runLauncher({{"azzera", "--si", folder.string()}}).status, 0);
     EXPECT_FALSE(fs::is_symlink(folder / "windows" / "lmhosts"));
+    EXPECT_TRUE(fs::is_symlink(folder / "windows" / "lmhosts-vecchio"));
     EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), starterHosts());
     EXPECT_EQ(readFile(elsewhere), "non toccarmi\n");
 }
@@ -242,35 +301,77 @@ TEST(Azzera, AFolderThatIsNotThereIsNamedAndNotMade)
     EXPECT_FALSE(fs::exists(folder));
 }
 
-// A stand-in terminal that notes where it was started and what it finds on its PATH.
-fs::path fakeTerminal(const fs::path& bin)
+// A stand-in program that notes where it was started, what it finds on its PATH and its
+// arguments, one per line, in $RECORD, then ends with `status`.
+fs::path recorder(const fs::path& bin, const std::string& name, int status = 0)
 {
-    fs::create_directory(bin);
-    const fs::path script = bin / "x-terminal-emulator";
-    writeFile(script, "#!/bin/sh\npwd > \"$RECORD\"\ncommand -v Grixnbtstat >> \"$RECORD\"\n");
+    fs::create_directories(bin);
+    const fs::path script = bin / name;
+    writeFile(script, "#!/bin/sh\n{ echo " + name +
+                          "; pwd; command -v Grixnbtstat; printf '%s\\n' \"$@\"; } >> \"$RECORD\"\n"
+                          "exit " +
+                          std::to_string(status) + "\n");
     fs::permissions(script, fs::perms(0755));
     return bin;
 }
 
-TEST(Apri, PreparesTheFolderAndOpensTheTerminalInComandiWithTheToolsOnItsPath)
+TEST(Apri, PreparesTheFolderAndOpensTheTerminalInComandiWithTheToolsAndAGreeting)
 {
     ScratchFolder scratch;
     const fs::path folder = scratch.path() / "lezione";
     const fs::path record = scratch.path() / "record";
-    const fs::path bin = fakeTerminal(scratch.path() / "bin");
+    const fs::path bin = recorder(scratch.path() / "bin", "x-terminal-emulator");
     const LauncherResult result = runLauncher(
         {{"apri", folder.string()},
          scratch.path(),
          {"PATH=" + bin.string() + ":/usr/bin:/bin", "RECORD=" + record.string(), "DISPLAY=:99"}});
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(readFile(record),
-              (folder / "comandi").string() + "\n" + (fs::path(RELOAD_TOOL_PATH)).string() + "\n");
+    const std::string recorded = readFile(record);
+    EXPECT_TRUE(recorded.starts_with("x-terminal-emulator\n" + (folder / "comandi").string() +
+                                     "\n" + fs::path(RELOAD_TOOL_PATH).string() + "\n-e\n"))
+        << recorded;
+    EXPECT_NE(recorded.find("LEGGIMI.txt"), std::string::npos) << recorded;
     EXPECT_EQ(readFile(folder / "windows" / "lmhosts"), starterHosts());
+}
+
+TEST(Apri, ABrokenTerminalIsFollowedByTheNextOne)
+{
+    ScratchFolder scratch;
+    const fs::path record = scratch.path() / "record";
+    const fs::path bin = scratch.path() / "bin";
+    recorder(bin, "x-terminal-emulator", 139);
+    recorder(bin, "xterm");
+    const LauncherResult result =
+        runLauncher({{"apri", (scratch.path() / "lezione").string()},
+                     scratch.path(),
+                     {"PATH=" + bin.string(), "RECORD=" + record.string(), "DISPLAY=:99"}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(readFile(record).starts_with("x-terminal-emulator\n")) << readFile(record);
+    EXPECT_NE(readFile(record).find("\nxterm\n"), std::string::npos) << readFile(record);
+}
+
+TEST(Apri, ARelativeFolderOnThePathIsNeverLookedIn)
+{
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "lezione";
+    const fs::path record = scratch.path() / "record";
+    // A learner's own "terminal", where a relative PATH would find it.
+    recorder(scratch.path(), "x-terminal-emulator");
+    recorder(folder / "comandi", "x-terminal-emulator");
+    const fs::path bin = recorder(scratch.path() / "bin", "xterm");
+    const LauncherResult result =
+        runLauncher({{"apri", folder.string()},
+                     scratch.path(),
+                     {"PATH=.:comandi:" + bin.string(), "RECORD=" + record.string(),
+                      "DISPLAY=:99"}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(readFile(record).starts_with("xterm\n")) << readFile(record);
 }
 
 struct NoTerminal {
     std::string name;
-    std::vector<std::string> environment; // applied after a PATH with the stand-in terminal
+    bool brokenTerminal; // one that ends at once with a failure, instead of none
+    bool display;
     std::string why;
 };
 
@@ -281,31 +382,37 @@ inline void PrintTo(const NoTerminal& row, std::ostream* os)
 
 class ApriWithout : public testing::TestWithParam<NoTerminal> {};
 
+// The launcher's stdout is a pipe here, as from a menu: on a desktop, the desktop is told too.
 TEST_P(ApriWithout, SaysWhereTheFolderIsAndWhatToDo)
 {
+    const NoTerminal& row = GetParam();
     ScratchFolder scratch;
     const fs::path folder = scratch.path() / "lezione";
-    const fs::path bin = fakeTerminal(scratch.path() / "bin");
-    std::vector<std::string> environment{"PATH=" + bin.string(), "RECORD=/dev/null"};
-    environment.insert(environment.end(), GetParam().environment.begin(),
-                       GetParam().environment.end());
-    const LauncherResult result =
-        runLauncher({{"apri", folder.string()}, scratch.path(), environment});
+    const fs::path record = scratch.path() / "record";
+    const fs::path bin = recorder(scratch.path() / "bin", "notify-send");
+    if (row.brokenTerminal) recorder(bin, "x-terminal-emulator", 1);
+    const LauncherResult result = runLauncher(
+        {{"apri", folder.string()},
+         scratch.path(),
+         {"PATH=" + bin.string(), "RECORD=" + record.string(),
+          row.display ? "DISPLAY=:99" : "DISPLAY", "WAYLAND_DISPLAY"}});
+    const std::string text = row.why + "\nApri tu un terminale, scrivi  cd " +
+                             (folder / "comandi").string() + "  e leggi LEGGIMI.txt";
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.out.find(GetParam().why + "\nApri tu un terminale, scrivi  cd " +
-                              (folder / "comandi").string() + "  e leggi LEGGIMI.txt"),
-              std::string::npos)
-        << result.out;
+    EXPECT_NE(result.out.find(text), std::string::npos) << result.out;
+    const std::string recorded = readFile(record);
+    EXPECT_EQ(recorded.find("notify-send\n") != std::string::npos, row.display) << recorded;
+    if (row.display) {
+        EXPECT_NE(recorded.find(text), std::string::npos) << recorded;
+    }
     EXPECT_TRUE(fs::is_regular_file(folder / "comandi" / "LEGGIMI.txt"));
 }
 
 const NoTerminal kNoTerminals[] = {
-    {"Terminal",
-     {"PATH=/nonexistent", "DISPLAY=:99"},
-     "Non trovo un terminale da aprire (x-terminal-emulator)."},
-    {"Display",
-     {"DISPLAY", "WAYLAND_DISPLAY"},
-     "Non c'è uno schermo grafico su cui aprire un terminale."},
+    {"Terminal", false, true, "Non trovo un terminale da aprire (x-terminal-emulator)."},
+    {"WorkingTerminal", true, true,
+     "Non riesco ad aprire un terminale: non è partito x-terminal-emulator."},
+    {"Display", false, false, "Non c'è uno schermo grafico su cui aprire un terminale."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Apri, ApriWithout, testing::ValuesIn(kNoTerminals),

@@ -1,11 +1,14 @@
 #include "tool_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -30,11 +33,52 @@ bool readSome(int& fd, std::string& into)
     return false;
 }
 
+// Opens a new pseudo terminal: the typing side, and the side a program reads.
+std::pair<int, int> newTerminal()
+{
+    int typing = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (typing < 0 || ::grantpt(typing) != 0 || ::unlockpt(typing) != 0)
+        throw std::runtime_error("no pseudo terminal");
+    int reading = ::open(::ptsname(typing), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (reading < 0) throw std::runtime_error("cannot open the pseudo terminal");
+    return {typing, reading};
+}
+
+// This process's environment with the changes made: NAME=VALUE sets, a bare NAME removes.
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes)
+{
+    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view name = nameOf(*entry);
+        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const std::string& c) {
+            return nameOf(c) == name;
+        });
+        if (!changed) result.emplace_back(*entry);
+    }
+    for (const std::string& change : changes) {
+        if (change.find('=') != std::string::npos) result.push_back(change);
+    }
+    return result;
+}
+
+// In the child: gives up root for good, as a user with no account would have.
+void becomeUser(uid_t user)
+{
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 ||
+        ::setresuid(user, user, user) != 0)
+        ::_exit(126);
+}
+
 } // namespace
 
 ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                         const std::filesystem::path& workingFolder, Start start, int stdinFd)
+                         const std::filesystem::path& workingFolder, const StartOptions& options)
 {
+    const Start start = options.start;
+    if (options.asUser && ::geteuid() != 0) {
+        throw std::logic_error("only root can run a program as another user");
+    }
     if (start == Start::WithEmptyArgv && !args.empty()) {
         throw std::invalid_argument("an empty argument vector has no arguments");
     }
@@ -66,12 +110,17 @@ ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<st
 
     // Kernels since 5.18 hand a program an empty argv[0] when it is started with no
     // arguments at all, so a preloaded start-up hook gives the tool's main argc == 0.
-    std::string preload = std::string("LD_PRELOAD=") + EMPTY_ARGV_HOOK;
+    std::vector<std::string> changes = options.environment;
+    if (start == Start::WithEmptyArgv)
+        changes.push_back(std::string("LD_PRELOAD=") + EMPTY_ARGV_HOOK);
+    std::vector<std::string> environment = environmentWith(changes);
     std::vector<char*> envp;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        envp.push_back(*entry);
-    if (start == Start::WithEmptyArgv) envp.push_back(preload.data());
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
     envp.push_back(nullptr);
+
+    int terminalReading = -1;
+    if (options.terminalInput) std::tie(terminalFd, terminalReading) = newTerminal();
 
     started = std::chrono::steady_clock::now();
     child = ::fork();
@@ -84,8 +133,13 @@ ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<st
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
-        int input = stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY);
+        int input = terminalReading >= 0 ? terminalReading
+                    : options.stdinFd >= 0 ? options.stdinFd
+                                           : ::open("/dev/null", O_RDONLY);
         ::dup2(input, STDIN_FILENO);
+        // Its own session: the terminal on stdin is no controlling terminal of the test's.
+        if (terminalReading >= 0) ::setsid();
+        if (options.asUser) becomeUser(*options.asUser);
         if (::chdir(folder.c_str()) == 0) ::execve(path.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
@@ -93,6 +147,12 @@ ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<st
     ::close(errPipe[1]);
     outFd = outPipe[0];
     errFd = errPipe[0];
+    if (terminalReading >= 0) {
+        ::close(terminalReading);
+        const std::string& typed = *options.terminalInput;
+        if (::write(terminalFd, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
+            throw std::runtime_error("cannot type on the pseudo terminal");
+    }
 }
 
 ToolProcess::~ToolProcess()
@@ -103,15 +163,19 @@ ToolProcess::~ToolProcess()
     }
     closeFd(outFd);
     closeFd(errFd);
+    closeFd(terminalFd);
 }
 
 bool ToolProcess::drain(int timeoutMs)
 {
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    int ready = ::poll(fds, 2, timeoutMs);
+    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {terminalFd, POLLIN, 0}};
+    int ready = ::poll(fds, terminalFd >= 0 ? 3 : 2, timeoutMs);
     if (ready <= 0) return false;
     if (fds[0].revents != 0) readSome(outFd, out);
     if (fds[1].revents != 0) readSome(errFd, err);
+    // The terminal's echo, read away so that it never fills up.
+    std::string echo;
+    if (fds[2].revents != 0) readSome(terminalFd, echo);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,13 +23,30 @@ enum class Start {
     WithReaderGone, // stdout is a pipe whose reader has already closed it
 };
 
-// A tool started in a working folder with its stdout and stderr on pipes, SIGPIPE at its
-// default, and stdin on /dev/null unless another descriptor is given.
+// The rest of what a caller may choose for a start.
+struct StartOptions {
+    Start start = Start::Normally;
+    int stdinFd = -1; // stdin; /dev/null when none is given
+    // When set, stdin is instead a new terminal on which these bytes have been typed.
+    std::optional<std::string> terminalInput = std::nullopt;
+    std::vector<std::string> environment = {}; // NAME=VALUE set, or NAME removed
+    // When set, the program runs with this user and group number and no other groups, as
+    // another user would (only root can ask for it).
+    std::optional<uid_t> asUser = std::nullopt;
+};
+
+// A program started in a working folder with its stdout and stderr on pipes, SIGPIPE at its
+// default, and stdin on /dev/null unless the options say otherwise.
 class ToolProcess {
 public:
     ToolProcess(const std::filesystem::path& tool, const std::vector<std::string>& args,
+                const std::filesystem::path& workingFolder, const StartOptions& options);
+    ToolProcess(const std::filesystem::path& tool, const std::vector<std::string>& args,
                 const std::filesystem::path& workingFolder, Start start = Start::Normally,
-                int stdinFd = -1);
+                int stdinFd = -1)
+        : ToolProcess(tool, args, workingFolder, StartOptions{start, stdinFd})
+    {
+    }
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
@@ -49,6 +67,7 @@ private:
     pid_t child = -1;
     int outFd = -1;
     int errFd = -1;
+    int terminalFd = -1; // the typing side of the terminal on stdin, if there is one
     bool exited = false;
     int waitStatus = 0;
     std::string out;

@@ -1,0 +1,84 @@
+#include "reports.h"
+
+#include "hosts_check.h"
+#include "lesson_layout.h"
+#include "messages.h"
+
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string counted(std::size_t number, std::string_view one, std::string_view many)
+{
+    return std::to_string(number) + " " + std::string(number == 1 ? one : many);
+}
+
+std::string lineStart(const Target& target)
+{
+    return target.owner + " (" + shown(target.folder) + "): ";
+}
+
+bool isThere(const fs::path& folder)
+{
+    std::error_code error;
+    return openFolder(folder, error) || error != std::errc::no_such_file_or_directory;
+}
+
+} // namespace
+
+int checkOne(const Target& target)
+{
+    return runAs(target.user, [&] {
+        const Verdict verdict = checkLesson(target.folder);
+        if (verdict.done) {
+            std::cout << "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta.\n";
+            return 0;
+        }
+        std::cout << "Passo 2 non ancora fatto: " << verdict.what << ".\n";
+        if (!verdict.hint.empty()) std::cout << verdict.hint << "\n";
+        return 1;
+    });
+}
+
+int checkMany(const std::vector<Target>& targets, Listing listing)
+{
+    std::size_t done = 0;
+    for (const Target& target : targets) {
+        const int status = runAs(target.user, [&] {
+            const Verdict verdict = checkLesson(target.folder);
+            std::cout << lineStart(target)
+                      << (verdict.done       ? std::string("fatto")
+                          : !verdict.prepared ? std::string("cartella non preparata")
+                                              : "non ancora, " + verdict.what)
+                      << "\n";
+            return verdict.done ? 0 : 1;
+        });
+        if (status == 0) ++done;
+    }
+    std::cout << "Passo 2 fatto "
+              << (listing == Listing::Class
+                      ? "da " + counted(done, "studente", "studenti")
+                      : "in " + counted(done, "cartella", "cartelle"))
+              << " su " << targets.size() << ".\n";
+    return done == targets.size() ? 0 : 1;
+}
+
+int resetMany(const std::vector<Target>& targets, const KitData& kit)
+{
+    std::size_t prepared = 0;
+    std::size_t reset = 0;
+    for (const Target& target : targets) {
+        const int status = runAs(target.user, [&] {
+            if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
+            std::cout << lineStart(target) << "cartella non preparata, la lascio com'è\n";
+            return 2;
+        });
+        if (status != 2) ++prepared;
+        if (status == 0) ++reset;
+    }
+    std::cout << "File lmhosts iniziale a posto in " << counted(reset, "cartella", "cartelle")
+              << " su " << prepared << ".\n";
+    return reset == prepared ? 0 : 1;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kit_data.h"
+#include "targets.h"
+
+#include <filesystem>
+#include <vector>
+
+// What a list of folders is: the ones given, or those of the whole class.
+enum class Listing { Folders, Class };
+
+// controlla for one folder: the verdict in detail. Returns 0 when step 2 is done.
+int checkOne(const Target& target);
+
+// controlla for several folders: one line each and a count. Returns 0 when step 2 is done
+// in every folder.
+int checkMany(const std::vector<Target>& targets, Listing listing);
+
+// azzera for several folders, each as its owner; folders never prepared are left alone.
+// Returns 0 when every prepared folder has the starter file.
+int resetMany(const std::vector<Target>& targets, const KitData& kit);
