@@ -1,6 +1,5 @@
 #include "hosts_check.h"
 
-#include "acting_user.h"
 #include "folder.h"
 #include "hosts_diagnosis.h"
 #include "lesson_layout.h"
@@ -89,10 +88,6 @@ Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::e
     }
     if (error == std::errc::not_a_directory) return {false, true, shown(path) + " non è una cartella", ""};
     // Learners' homes are often closed to other users: that is not a missing folder.
-    if (error == std::errc::permission_denied && controllerOf(folder).uid == ::geteuid()) {
-        return {false, true, "la cartella " + shown(path) + " è chiusa anche a chi la possiede",
-                "Riaprila con: chmod u+rwx " + shellQuoted(path)};
-    }
     if (error == std::errc::permission_denied) {
         return {false, true,
                 "non posso entrare nella cartella " + shown(path) + " (" + reasonText(error) + ")",
