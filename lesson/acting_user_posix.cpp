@@ -23,8 +23,8 @@ void becomeUser(const ActingUser& user)
 {
     const passwd* entry = ::getpwuid(user.uid);
     const gid_t group = entry ? entry->pw_gid : user.gid;
-    const bool grouped = entry ? ::initgroups(entry->pw_name, group) == 0
-                               : ::setgroups(0, nullptr) == 0;
+    const bool grouped =
+        entry ? ::initgroups(entry->pw_name, group) == 0 : ::setgroups(0, nullptr) == 0;
     if (!grouped || ::setresgid(group, group, group) != 0 ||
         ::setresuid(user.uid, user.uid, user.uid) != 0 || ::setuid(0) == 0) {
         complain("non riesco a diventare l'utente " + userName(user.uid) + " (" +

@@ -231,9 +231,10 @@ std::optional<std::string> readFileIn(const Folder& folder, std::string_view nam
     }
     // A pipe or a device could keep the launcher waiting for ever.
     if (!S_ISREG(info->st_mode)) {
-        error = std::make_error_code(S_ISDIR(info->st_mode)   ? std::errc::is_a_directory
-                                     : S_ISLNK(info->st_mode) ? std::errc::too_many_symbolic_link_levels
-                                                              : std::errc::invalid_argument);
+        error =
+            std::make_error_code(S_ISDIR(info->st_mode)   ? std::errc::is_a_directory
+                                 : S_ISLNK(info->st_mode) ? std::errc::too_many_symbolic_link_levels
+                                                          : std::errc::invalid_argument);
         return std::nullopt;
     }
     int fd = ::openat(folder.handle(), text(name).c_str(),
@@ -265,7 +266,8 @@ std::optional<std::string> readFileIn(const Folder& folder, std::string_view nam
 bool holdsExactly(const Folder& folder, std::string_view name, std::string_view bytes)
 {
     std::error_code error;
-    const std::optional<std::string> content = readFileIn(folder, name, false, bytes.size() + 1, error);
+    const std::optional<std::string> content =
+        readFileIn(folder, name, false, bytes.size() + 1, error);
     return content && *content == bytes;
 }
 
@@ -302,8 +304,10 @@ std::error_code replaceKeepingOld(const Folder& folder, std::string_view name,
         std::error_code error;
         for (int number = 1; keptAs.empty(); ++number) {
             error = linkEntry(folder, entry, oldName(number));
-            if (!error) keptAs = oldName(number);
-            else if (error != std::errc::file_exists) break;
+            if (!error)
+                keptAs = oldName(number);
+            else if (error != std::errc::file_exists)
+                break;
         }
         if (keptAs.empty()) error = copyToOldName(folder, name, oldName, keptAs);
         if (error) {

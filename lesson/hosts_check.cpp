@@ -50,7 +50,8 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
                     shellQuoted(folder)};
     }
     // A pipe or a device could keep the check waiting for ever.
-    if (!S_ISREG(info.st_mode)) return {false, true, "windows/lmhosts non è un file normale", reset};
+    if (!S_ISREG(info.st_mode))
+        return {false, true, "windows/lmhosts non è un file normale", reset};
 
     int fd = ::openat(windows.handle(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -86,7 +87,8 @@ Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::e
                 "prepara " +
                     shellQuoted(folder)};
     }
-    if (error == std::errc::not_a_directory) return {false, true, shown(path) + " non è una cartella", ""};
+    if (error == std::errc::not_a_directory)
+        return {false, true, shown(path) + " non è una cartella", ""};
     // Learners' homes are often closed to other users: that is not a missing folder.
     if (error == std::errc::permission_denied) {
         return {false, true,
@@ -94,8 +96,8 @@ Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::e
                 "Controlla come root, per esempio: sudo grix-lezione controlla " +
                     shellQuoted(folder)};
     }
-    return {false, true, "non posso aprire la cartella " + shown(path) + " (" + reasonText(error) + ")",
-            ""};
+    return {false, true,
+            "non posso aprire la cartella " + shown(path) + " (" + reasonText(error) + ")", ""};
 }
 
 } // namespace
@@ -109,8 +111,7 @@ Verdict checkLesson(const fs::path& folder)
                 "Preparala con: grix-lezione prepara " + shellQuoted(folder)};
     }
     if (!root) return folderProblem(folder, folder, error);
-    const std::optional<Folder> windows =
-        openSubfolder(*root, LessonPaths::kWindows, false, error);
+    const std::optional<Folder> windows = openSubfolder(*root, LessonPaths::kWindows, false, error);
     if (!windows && error == std::errc::no_such_file_or_directory) {
         return {false, true, "manca il file windows/lmhosts",
                 "Rimettilo con: grix-lezione azzera " + shellQuoted(folder)};

@@ -14,7 +14,8 @@ namespace {
 
 std::string oldReadmeName(int number)
 {
-    return number == 1 ? "LEGGIMI-vecchio.txt" : "LEGGIMI-vecchio-" + std::to_string(number) + ".txt";
+    return number == 1 ? "LEGGIMI-vecchio.txt"
+                       : "LEGGIMI-vecchio-" + std::to_string(number) + ".txt";
 }
 
 std::string oldHostsName(int number)
@@ -60,7 +61,8 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
     }
     fs::path existing = folder.parent_path();
     std::optional<Folder> at = openFolder(existing, error);
-    while (!at && error == std::errc::no_such_file_or_directory && existing != existing.root_path()) {
+    while (!at && error == std::errc::no_such_file_or_directory &&
+           existing != existing.root_path()) {
         existing = existing.parent_path();
         at = openFolder(existing, error);
     }
@@ -76,8 +78,8 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
     for (const fs::path& part : folder.lexically_relative(existing)) {
         at = openSubfolder(*at, part.native(), true, error);
         if (!at) {
-            complain("non riesco a creare la cartella " + shown(folder) + ": " +
-                     reasonText(error) + ".");
+            complain("non riesco a creare la cartella " + shown(folder) + ": " + reasonText(error) +
+                     ".");
             return std::nullopt;
         }
     }
@@ -127,10 +129,10 @@ bool renewReadme(const Folder& commands, const KitData& kit, std::string& kept)
         complain(shown(path) + " è una cartella, non un file: spostala altrove e riprova.");
         return false;
     }
-    std::error_code error = entryKind(commands, LessonPaths::kReadme) == EntryKind::Missing
-                                ? createFile(commands, LessonPaths::kReadme, kit.readme)
-                                : replaceKeepingOld(commands, LessonPaths::kReadme, kit.readme,
-                                                    oldReadmeName, kept);
+    std::error_code error =
+        entryKind(commands, LessonPaths::kReadme) == EntryKind::Missing
+            ? createFile(commands, LessonPaths::kReadme, kit.readme)
+            : replaceKeepingOld(commands, LessonPaths::kReadme, kit.readme, oldReadmeName, kept);
     if (!error) return true;
     complainCannot("scrivere", path, error);
     return false;
@@ -185,7 +187,8 @@ bool prepareLesson(const fs::path& folder, const KitData& kit)
 
     const EntryKind hosts = entryKind(lesson->windows, LessonPaths::kHosts);
     if (hosts == EntryKind::Missing) {
-        if (std::error_code error = createFile(lesson->windows, LessonPaths::kHosts, kit.starterHosts)) {
+        if (std::error_code error =
+                createFile(lesson->windows, LessonPaths::kHosts, kit.starterHosts)) {
             complainCannot("scrivere", paths.hosts, error);
             return false;
         }
@@ -239,10 +242,9 @@ int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
         return 1;
     }
     std::string kept;
-    error = hosts == EntryKind::Missing
-                ? createFile(windows, LessonPaths::kHosts, kit.starterHosts)
-                : replaceKeepingOld(windows, LessonPaths::kHosts, kit.starterHosts, oldHostsName,
-                                    kept);
+    error = hosts == EntryKind::Missing ? createFile(windows, LessonPaths::kHosts, kit.starterHosts)
+                                        : replaceKeepingOld(windows, LessonPaths::kHosts,
+                                                            kit.starterHosts, oldHostsName, kept);
     if (error) {
         complainCannot("rimettere", paths.hosts, error);
         return 1;

@@ -51,8 +51,8 @@ struct Verb {
 
 constexpr Verb kVerbs[] = {
     {"prepara", "[CARTELLA]", "crea comandi/LEGGIMI.txt e windows/lmhosts", prepara, false, false},
-    {"azzera", "[--si] [CARTELLA...]", "rimette il file lmhosts iniziale, con una copia del vecchio",
-     azzera, true, true},
+    {"azzera", "[--si] [CARTELLA...]",
+     "rimette il file lmhosts iniziale, con una copia del vecchio", azzera, true, true},
     {"controlla", "[CARTELLA...]", "dice se il passo 2 è fatto, o quale errore c'è", controlla,
      true, false},
     {"apri", "[CARTELLA]", "prepara se serve e apre un terminale in comandi/", apri, false, false},
@@ -71,8 +71,9 @@ void writeUsage(std::ostream& out)
     }
     out << "\nOpzioni:\n"
         << "  " << std::left << std::setw(kSynopsisWidth) << "--classe"
-        << "con azzera e controlla: la cartella ~/" << kDefaultFolderName
-        << "\n  " << std::setw(kSynopsisWidth) << "" << "di ogni studente del computer\n"
+        << "con azzera e controlla: la cartella ~/" << kDefaultFolderName << "\n  "
+        << std::setw(kSynopsisWidth) << ""
+        << "di ogni studente del computer\n"
         << "  " << std::setw(kSynopsisWidth) << "--si"
         << "con azzera: non chiede conferma\n"
         << "  " << std::setw(kSynopsisWidth) << "-h, --help"
@@ -171,7 +172,7 @@ int apri(const Call& call)
     return runAs(target.user, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
-                                                                                      : kNotDone;
+                                                                                       : kNotDone;
     });
 }
 

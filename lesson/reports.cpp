@@ -49,7 +49,7 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
         const int status = runAs(target.user, [&] {
             const Verdict verdict = checkLesson(target.folder);
             std::cout << lineStart(target)
-                      << (verdict.done       ? std::string("fatto")
+                      << (verdict.done        ? std::string("fatto")
                           : !verdict.prepared ? std::string("cartella non preparata")
                                               : "non ancora, " + verdict.what)
                       << "\n";
@@ -58,9 +58,8 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
         if (status == 0) ++done;
     }
     std::cout << "Passo 2 fatto "
-              << (listing == Listing::Class
-                      ? "da " + counted(done, "studente", "studenti")
-                      : "in " + counted(done, "cartella", "cartelle"))
+              << (listing == Listing::Class ? "da " + counted(done, "studente", "studenti")
+                                            : "in " + counted(done, "cartella", "cartelle"))
               << " su " << targets.size() << ".\n";
     return done == targets.size() ? 0 : 1;
 }

@@ -127,10 +127,14 @@ const Mistake kMistakes[] = {
      "Riscrivi la riga a mano, con spazi normali tra le parole."},
     {"MistakeBelowTheComments", "# uno\n" + kAddress + " server #PRE\n",
      "il nome 'server' non è tutto in maiuscolo", "Scrivilo così: SERVER." + kThenMove},
-    {"C1ControlInTheAddress", "\xC2\x9B" "31m SERVER #PRE\n",
+    {"C1ControlInTheAddress",
+     "\xC2\x9B"
+     "31m SERVER #PRE\n",
      "l'indirizzo '\\xC2\\x9B31m' non è quello del server",
      "Deve essere " + kAddress + ", scritto proprio così (come in LEGGIMI.txt)."},
-    {"LoneC1ByteInTheAddress", "\x9B" "31m SERVER #PRE\n",
+    {"LoneC1ByteInTheAddress",
+     "\x9B"
+     "31m SERVER #PRE\n",
      "l'indirizzo '\\x9B31m' non è quello del server",
      "Deve essere " + kAddress + ", scritto proprio così (come in LEGGIMI.txt)."},
     {"MoreBlankLinesThanAreRead", std::string(70000, '\n') + "#\n",

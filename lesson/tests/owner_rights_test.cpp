@@ -8,8 +8,8 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <functional>
+#include <grp.h>
 #include <ostream>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -75,10 +75,7 @@ protected:
     fs::path rootLesson() const { return scratch.path() / "di-root"; }
 
     // The learner's own lesson, as the launcher lays it out for them.
-    void prepared()
-    {
-        ASSERT_EQ(runLauncher({{"prepara", lesson().string()}}).status, 0);
-    }
+    void prepared() { ASSERT_EQ(runLauncher({{"prepara", lesson().string()}}).status, 0); }
 
     // Every file of root's with its bytes, mode and owner, and the names in root's folder.
     std::pair<std::vector<std::string>, std::vector<FileState>> rootFiles() const
@@ -138,46 +135,69 @@ void linkFolder(const fs::path& link, const fs::path& target)
 }
 
 const Planted kPlants[] = {
-    {"HostsLinkedToARootOnlyFile", {"controlla"},
+    {"HostsLinkedToARootOnlyFile",
+     {"controlla"},
      [](const fs::path& lesson, const fs::path& scratch) {
          replaceHosts(lesson, [&](const fs::path& hosts) {
              fs::create_symlink(scratch / "segreto", hosts);
          });
      },
-     1, "non posso leggere windows/lmhosts (permesso negato)"},
-    {"HostsHardLinkedToARootOnlyFile", {"controlla"},
+     1,
+     "non posso leggere windows/lmhosts (permesso negato)"},
+    {"HostsHardLinkedToARootOnlyFile",
+     {"controlla"},
      [](const fs::path& lesson, const fs::path& scratch) {
          replaceHosts(lesson, [&](const fs::path& hosts) {
              fs::create_hard_link(scratch / "segreto", hosts);
          });
      },
-     1, "non posso leggere windows/lmhosts (permesso negato)"},
-    {"HostsHardLinkedToARootOnlyFileReset", {"azzera", "--si"},
+     1,
+     "non posso leggere windows/lmhosts (permesso negato)"},
+    {"HostsHardLinkedToARootOnlyFileReset",
+     {"azzera", "--si"},
      [](const fs::path& lesson, const fs::path& scratch) {
          replaceHosts(lesson, [&](const fs::path& hosts) {
              fs::create_hard_link(scratch / "segreto", hosts);
          });
      },
-     1, "permesso negato; non ho cambiato niente."},
-    {"HostsLinkedToADevice", {"controlla"},
+     1,
+     "permesso negato; non ho cambiato niente."},
+    {"HostsLinkedToADevice",
+     {"controlla"},
      [](const fs::path& lesson, const fs::path&) {
-         replaceHosts(lesson, [](const fs::path& hosts) { fs::create_symlink("/dev/zero", hosts); });
+         replaceHosts(lesson,
+                      [](const fs::path& hosts) { fs::create_symlink("/dev/zero", hosts); });
      },
-     1, "windows/lmhosts non è un file normale"},
-    {"LessonLinkedToARootFolder", {"prepara"},
-     [](const fs::path& lesson, const fs::path& scratch) { linkFolder(lesson, scratch / "di-root"); },
-     1, "è un collegamento simbolico: la lezione vuole una cartella vera."},
-    {"LessonLinkedToARootFolderReset", {"azzera", "--si"},
-     [](const fs::path& lesson, const fs::path& scratch) { linkFolder(lesson, scratch / "di-root"); },
-     1, "è un collegamento simbolico: la lezione vuole una cartella vera."},
-    {"LessonLinkedToARootFolderChecked", {"controlla"},
-     [](const fs::path& lesson, const fs::path& scratch) { linkFolder(lesson, scratch / "di-root"); },
-     1, "è un collegamento simbolico, non una cartella"},
-    {"WindowsLinkedToARootFolder", {"azzera", "--si"},
+     1,
+     "windows/lmhosts non è un file normale"},
+    {"LessonLinkedToARootFolder",
+     {"prepara"},
+     [](const fs::path& lesson, const fs::path& scratch) {
+         linkFolder(lesson, scratch / "di-root");
+     },
+     1,
+     "è un collegamento simbolico: la lezione vuole una cartella vera."},
+    {"LessonLinkedToARootFolderReset",
+     {"azzera", "--si"},
+     [](const fs::path& lesson, const fs::path& scratch) {
+         linkFolder(lesson, scratch / "di-root");
+     },
+     1,
+     "è un collegamento simbolico: la lezione vuole una cartella vera."},
+    {"LessonLinkedToARootFolderChecked",
+     {"controlla"},
+     [](const fs::path& lesson, const fs::path& scratch) {
+         linkFolder(lesson, scratch / "di-root");
+     },
+     1,
+     "è un collegamento simbolico, non una cartella"},
+    {"WindowsLinkedToARootFolder",
+     {"azzera", "--si"},
      [](const fs::path& lesson, const fs::path& scratch) {
          linkFolder(lesson / "windows", scratch / "di-root" / "windows");
      },
-     1, "windows è un collegamento simbolico"},
+     1,
+     "windows è un collegamento simbolico"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Root, Plants, testing::ValuesIn(kPlants),

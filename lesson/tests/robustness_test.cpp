@@ -32,12 +32,14 @@ TEST(Prepara, TwoAtOnceBothSucceedAndLeaveOneLesson)
             const ToolResult other = second.finish();
             ASSERT_EQ(one.status, 0) << one.err;
             ASSERT_EQ(other.status, 0) << other.err;
-            std::vector<std::string> expected{"lezione",         "lezione/comandi",
+            std::vector<std::string> expected{"lezione", "lezione/comandi",
                                               "lezione/comandi/LEGGIMI.txt", "lezione/windows",
                                               "lezione/windows/lmhosts"};
-            if (edited) expected.insert(expected.begin() + 2, "lezione/comandi/LEGGIMI-vecchio.txt");
+            if (edited)
+                expected.insert(expected.begin() + 2, "lezione/comandi/LEGGIMI-vecchio.txt");
             ASSERT_EQ(treeOf(scratch.path()), expected);
-            ASSERT_EQ(readFile(folder / "comandi" / "LEGGIMI.txt"), readFile(kKitData / "LEGGIMI.txt"));
+            ASSERT_EQ(readFile(folder / "comandi" / "LEGGIMI.txt"),
+                      readFile(kKitData / "LEGGIMI.txt"));
         }
     }
 }
@@ -87,12 +89,13 @@ echo "stato $?" >&2
 { cat "$disk/lezione/comandi/LEGGIMI.txt"; echo ==; cat "$disk/lezione/windows/lmhosts"; echo ==;
   cd "$disk/lezione" && ls -A comandi windows; } >&2
 )";
-    std::vector<std::string> args{"-m", "sh", "-c", script, "sh", scratch.path().string(), LAUNCHER_PATH,
-                                  LAUNCHER_PATH};
+    std::vector<std::string> args{
+        "-m", "sh", "-c", script, "sh", scratch.path().string(), LAUNCHER_PATH, LAUNCHER_PATH};
     args.insert(args.end(), verb.begin(), verb.end());
     args.push_back(scratch.path().string() + "/lezione");
     FullDisk seen;
-    seen.result = ToolProcess("/usr/bin/unshare", args, scratch.path()).finish(std::chrono::seconds(30));
+    seen.result =
+        ToolProcess("/usr/bin/unshare", args, scratch.path()).finish(std::chrono::seconds(30));
     const std::string& err = seen.result.err;
     const std::size_t state = err.find("stato ");
     const std::size_t first = err.find("\n==\n", state);
@@ -164,8 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Launcher, LostOutputs,
 TEST(Controlla, OddFolderNamesKeepToOneLineEachAndReachTheTerminalEscaped)
 {
     ScratchFolder scratch;
-    const std::vector<std::string> names = {"a\nb", "c\x1B[2Jd", "e\xC2\x9B" "31mf", "g\x9Bh",
-                                            "\xE2\x80\xAEi", "è"};
+    const std::vector<std::string> names = {"a\nb",
+                                            "c\x1B[2Jd",
+                                            "e\xC2\x9B"
+                                            "31mf",
+                                            "g\x9Bh",
+                                            "\xE2\x80\xAEi",
+                                            "è"};
     std::vector<std::string> args{"controlla"};
     for (const std::string& name : names) {
         fs::create_directories(scratch.path() / name / "windows");
@@ -177,8 +185,8 @@ TEST(Controlla, OddFolderNamesKeepToOneLineEachAndReachTheTerminalEscaped)
         << result.out;
     for (unsigned char c : result.out)
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && c != 0x9B)) << int(c);
-    for (const char* escaped : {"a\\x0Ab", "c\\x1B[2Jd", "e\\xC2\\x9B31mf", "g\\x9Bh",
-                                "\\xE2\\x80\\xAEi", "/è)"})
+    for (const char* escaped :
+         {"a\\x0Ab", "c\\x1B[2Jd", "e\\xC2\\x9B31mf", "g\\x9Bh", "\\xE2\\x80\\xAEi", "/è)"})
         EXPECT_NE(result.out.find(escaped), std::string::npos) << escaped << "\n" << result.out;
 }
 

@@ -94,11 +94,15 @@ const BadCall kBadCalls[] = {
     {"UnknownOptionOfAVerb", {"prepara", "--forza"}, "opzione sconosciuta per prepara: '--forza'"},
     {"YesOnlyForAzzera", {"controlla", "--si"}, "opzione sconosciuta per controlla: '--si'"},
     {"TwoFolders", {"prepara", "a", "b"}, "prepara vuole una cartella sola, non 2"},
-    {"ClassOnlyForSeveralFolders", {"apri", "--classe"}, "opzione sconosciuta per apri: '--classe'"},
+    {"ClassOnlyForSeveralFolders",
+     {"apri", "--classe"},
+     "opzione sconosciuta per apri: '--classe'"},
     {"ClassAndFolders",
      {"controlla", "--classe", "a"},
      "--classe vuol dire le cartelle di tutti: non indicare anche delle cartelle"},
-    {"ControlBytesInAnOption", {"prepara", "--\x1B[2J"}, "opzione sconosciuta per prepara: '--\\x1B[2J'"},
+    {"ControlBytesInAnOption",
+     {"prepara", "--\x1B[2J"},
+     "opzione sconosciuta per prepara: '--\\x1B[2J'"},
     {"EmptyFolderName", {"apri", ""}, "il nome della cartella è vuoto"},
 };
 
@@ -200,10 +204,10 @@ TEST_P(Azzera, PutsTheStarterFileBackOnlyWhenAllowedAndKeepsTheOldOne)
     EXPECT_EQ(asked, row.options.empty()) << result.err;
     EXPECT_EQ(readFile(hosts), row.replaced ? starterHosts() : edited);
     EXPECT_EQ(result.status, row.replaced ? 0 : 1);
-    EXPECT_EQ(result.out, row.replaced ? "Ho rimesso il file lmhosts iniziale in " +
-                                             hosts.string() + "; quello di prima è in " +
-                                             kept.string() + ".\n"
-                                       : "Non ho cambiato niente.\n");
+    EXPECT_EQ(result.out, row.replaced
+                              ? "Ho rimesso il file lmhosts iniziale in " + hosts.string() +
+                                    "; quello di prima è in " + kept.string() + ".\n"
+                              : "Non ho cambiato niente.\n");
     EXPECT_EQ(fs::exists(kept), row.replaced);
     if (row.replaced) {
         EXPECT_EQ(readFile(kept), edited);
@@ -359,11 +363,10 @@ TEST(Apri, ARelativeFolderOnThePathIsNeverLookedIn)
     recorder(scratch.path(), "x-terminal-emulator");
     recorder(folder / "comandi", "x-terminal-emulator");
     const fs::path bin = recorder(scratch.path() / "bin", "xterm");
-    const LauncherResult result =
-        runLauncher({{"apri", folder.string()},
-                     scratch.path(),
-                     {"PATH=.:comandi:" + bin.string(), "RECORD=" + record.string(),
-                      "DISPLAY=:99"}});
+    const LauncherResult result = runLauncher(
+        {{"apri", folder.string()},
+         scratch.path(),
+         {"PATH=.:comandi:" + bin.string(), "RECORD=" + record.string(), "DISPLAY=:99"}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(readFile(record).starts_with("xterm\n")) << readFile(record);
 }
@@ -391,11 +394,11 @@ TEST_P(ApriWithout, SaysWhereTheFolderIsAndWhatToDo)
     const fs::path record = scratch.path() / "record";
     const fs::path bin = recorder(scratch.path() / "bin", "notify-send");
     if (row.brokenTerminal) recorder(bin, "x-terminal-emulator", 1);
-    const LauncherResult result = runLauncher(
-        {{"apri", folder.string()},
-         scratch.path(),
-         {"PATH=" + bin.string(), "RECORD=" + record.string(),
-          row.display ? "DISPLAY=:99" : "DISPLAY", "WAYLAND_DISPLAY"}});
+    const LauncherResult result =
+        runLauncher({{"apri", folder.string()},
+                     scratch.path(),
+                     {"PATH=" + bin.string(), "RECORD=" + record.string(),
+                      row.display ? "DISPLAY=:99" : "DISPLAY", "WAYLAND_DISPLAY"}});
     const std::string text = row.why + "\nApri tu un terminale, scrivi  cd " +
                              (folder / "comandi").string() + "  e leggi LEGGIMI.txt";
     EXPECT_EQ(result.status, 1);

@@ -51,9 +51,8 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view name = nameOf(*entry);
-        const bool changed = std::any_of(changes.begin(), changes.end(), [&](const std::string& c) {
-            return nameOf(c) == name;
-        });
+        const bool changed = std::any_of(changes.begin(), changes.end(),
+                                         [&](const std::string& c) { return nameOf(c) == name; });
         if (!changed) result.emplace_back(*entry);
     }
     for (const std::string& change : changes) {
@@ -133,7 +132,7 @@ ToolProcess::ToolProcess(const std::filesystem::path& tool, const std::vector<st
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
-        int input = terminalReading >= 0 ? terminalReading
+        int input = terminalReading >= 0   ? terminalReading
                     : options.stdinFd >= 0 ? options.stdinFd
                                            : ::open("/dev/null", O_RDONLY);
         ::dup2(input, STDIN_FILENO);
