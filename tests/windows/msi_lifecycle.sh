@@ -28,6 +28,10 @@ wine_quiet() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 unix_path() { winepath -u "$1" </dev/null 2>/dev/null; }
 windows_path() { winepath -w "$1" </dev/null 2>/dev/null; }
 millis() { date +%s%3N; }
+# The names, sizes, times and contents of everything in a folder.
+folder_state() {
+    (cd "$1" && find . -printf '%p %s %T@\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} +)
+}
 
 # An older build and a rebuild of this version, from the same staged files.
 "$make_msi" "$wxs" "$stage" 0.0.1 "$vendor" "$work/older.msi"
@@ -73,7 +77,7 @@ lesson="$profile/lezione-grix"
 mkdir -p "$lesson/comandi" "$lesson/windows"
 cp "$stage/share/grix/LEGGIMI.txt" "$lesson/comandi/"
 printf '192.0.2.7 SERVER #PRE\r\n' >"$lesson/windows/lmhosts"
-lesson_before=$(cd "$lesson" && find . -printf '%p %s %T@\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+lesson_before=$(folder_state "$lesson")
 
 msiexec_quiet /i "$(windows_path "$work/older.msi")" || fail "the older build did not install"
 the_entry 0.0.1 >/dev/null
@@ -148,8 +152,7 @@ uninstall_ms=$(($(millis) - start))
     fail "Grix is still among the installed programs"
 [ ! -e "$program_files" ] || fail "%ProgramFiles%\\Grix is still there: $(cd "$program_files" && find . | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "the Start-menu folder Grix is still there"
-lesson_after=$(cd "$lesson" && find . -printf '%p %s %T@\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} + | LC_ALL=C sort)
-[ "$lesson_after" = "$lesson_before" ] || fail "the learner's lesson folder changed"
+[ "$(folder_state "$lesson")" = "$lesson_before" ] || fail "the learner's lesson folder changed"
 
 rm -rf "$WINEPREFIX"
 echo "MSI $(stat -c %s "$msi") bytes; under Wine: install ${install_ms} ms, removal ${uninstall_ms} ms."
