@@ -33,6 +33,10 @@ folder_state() {
     (cd "$1" && find . -printf '%p %s %T@\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} +)
 }
 
+# A 64-bit package in Italian, as the product it installs.
+msiinfo suminfo "$msi" | grep -qx 'Template: x64;1040' ||
+    fail "the package is not marked 64-bit and Italian: $(msiinfo suminfo "$msi" | grep '^Template')"
+
 # An older build and a rebuild of this version, from the same staged files.
 "$make_msi" "$wxs" "$stage" 0.0.1 "$vendor" "$work/older.msi"
 "$make_msi" "$wxs" "$stage" "$version" "$vendor" "$work/rebuild.msi"
