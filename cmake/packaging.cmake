@@ -108,7 +108,7 @@ install(FILES
 
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME grix)
-set(CPACK_PACKAGE_VENDOR "G.R.X. Vantomeri crew")
+set(CPACK_PACKAGE_VENDOR "${GRIX_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "Dalvorin <${GRIX_AUTHOR_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "lesson kit on reaching a Windows file share, for Italian learners")

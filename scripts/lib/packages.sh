@@ -3,9 +3,12 @@
 # The packages that every build needs, and those the game window adds.
 GRIX_BUILD_PACKAGES="cmake g++ make"
 GRIX_GAME_PACKAGES="qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core qt6-translations-l10n"
-# The Windows kit: its cross compiler, and Wine to test the programs it makes.
-GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64"
-GRIX_WINDOWS_TEST_PACKAGES="wine wine64"
+# The Windows kit: its cross compiler and the MSI's builder (wixl, with msitools' msibuild
+# and msiinfo); the signer, for a lab that signs its kit; Wine to test the programs, and a
+# throwaway certificate to test the signing.
+GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64 wixl msitools"
+GRIX_WINDOWS_SIGN_PACKAGES="osslsigncode"
+GRIX_WINDOWS_TEST_PACKAGES="wine wine64 $GRIX_WINDOWS_SIGN_PACKAGES openssl"
 # clang with its sanitizer and libFuzzer runtimes, and the symbolizer for readable reports.
 GRIX_SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
 
