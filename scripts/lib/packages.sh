@@ -3,6 +3,9 @@
 # The packages that every build needs, and those the game window adds.
 GRIX_BUILD_PACKAGES="cmake g++ make"
 GRIX_GAME_PACKAGES="qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core qt6-translations-l10n"
+# What the learner's shell from ./scripts/play offers: a pager for LEGGIMI.txt and a plain
+# editor for lmhosts, which a minimal system lacks.
+GRIX_LEARNER_PACKAGES="less nano"
 # The Windows kit: its cross compiler, and Wine to test the programs it makes.
 GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64"
 GRIX_WINDOWS_TEST_PACKAGES="wine wine64"
