@@ -39,7 +39,7 @@ run() {
     shift
     output=$("$copy/scripts/package" -DGRIX_BUILD_GAME=OFF "$@" 2>&1) || actual=$?
     [ "$actual" -eq "$status" ] || fail "package $*: status $actual, expected $status:"$'\n'"$output"
-    [[ $(head -n 1 <<<"$output") == "Preparo i pacchetti di Grix in $copy "* ]] ||
+    [[ $(head -n 1 <<<"$output") == "Preparo i pacchetti di Grix, che saranno in $copy "* ]] ||
         fail "package $*: the output does not start with where the packages go:"$'\n'"$output"
 }
 
