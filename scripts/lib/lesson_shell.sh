@@ -16,10 +16,11 @@ grix_enter_lesson() {
     if [ ! -t 0 ]; then
         echo "Per giocare apri un terminale e scrivi:"
         # %q quotes any name, quotes and odd bytes included, so the line pastes as it is.
+        # shellcheck disable=SC2016 # $PATH is for the shell the line is pasted into
         printf '    cd %q && PATH=%q:"$PATH" bash\n' "$lesson/comandi" "$bin"
         return 0
     fi
-    cd "$lesson/comandi"
+    cd "$lesson/comandi" || return
     echo
     echo "Benvenuto nella lezione Grix. Leggi LEGGIMI.txt, per esempio con: less LEGGIMI.txt"
     echo "(q per uscire). Per modificare un file c'è l'editor nano, per esempio:"
