@@ -22,9 +22,9 @@ grix_enter_lesson() {
     fi
     cd "$lesson/comandi" || return
     echo
-    echo "Benvenuto nella lezione Grix. Leggi LEGGIMI.txt, per esempio con: less LEGGIMI.txt"
-    echo "(q per uscire). Per modificare un file c'è l'editor nano, per esempio:"
-    echo "nano ../windows/lmhosts (Ctrl+O salva, Ctrl+X esce). Per finire scrivi: exit"
+    echo "Benvenuto nella lezione Grix. Comincia da LEGGIMI.txt: less LEGGIMI.txt (q per uscire)."
+    echo "Per modificare un file usa nano: nano ../windows/lmhosts (Ctrl+O salva, Ctrl+X esce)."
+    echo "Per finire scrivi: exit"
     echo
     PATH="$bin:$PATH" exec bash -i
 }
