@@ -3,6 +3,9 @@
 # The packages that every build needs, and those the game window adds.
 GRIX_BUILD_PACKAGES="cmake g++ make"
 GRIX_GAME_PACKAGES="qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core qt6-translations-l10n"
+# What the learner's shell from ./scripts/play offers: a pager for LEGGIMI.txt and a plain
+# editor for lmhosts, which a minimal system lacks.
+GRIX_LEARNER_PACKAGES="less nano"
 # The Windows kit: its cross compiler and the MSI's builder (wixl, with msitools' msibuild
 # and msiinfo); the signer, for a lab that signs its kit; Wine to test the programs, and a
 # throwaway certificate to test the signing.
