@@ -3,6 +3,8 @@
 # scenarios.
 set(GRIX_PLAY_SCENARIOS right_answer wrong_answers annulla close_box credits_closed_first
     message_changes keyboard_only)
+# The plays of one front alone live here too.
+set(GRIX_PLAYS_FOLDER "${CMAKE_CURRENT_LIST_DIR}")
 
 set(GRIX_PLAY_TOOLS_FOUND ON)
 foreach(tool Xvfb openbox xdotool xprop xwininfo)

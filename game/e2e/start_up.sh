@@ -3,7 +3,7 @@
 #   start_up.sh PATH/TO/Grixrete
 set -eu
 program=$1
-. "$(dirname "$0")/../e2e/play_steps.sh"
+. "$(dirname "$0")/play_steps.sh"
 
 # Without a display: one Italian line on standard error, nothing on standard output, status 1.
 no_desktop_cases=(

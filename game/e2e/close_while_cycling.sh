@@ -7,7 +7,7 @@
 #   close_while_cycling.sh PATH/TO/Grixrete
 set -eu
 program=$1
-. "$(dirname "$0")/../e2e/play_steps.sh"
+. "$(dirname "$0")/play_steps.sh"
 e2e_label=setup
 
 # Closes one screen: "end" or "credits", by its CHIUDI button or by the window manager

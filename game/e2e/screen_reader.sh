@@ -5,7 +5,7 @@
 set -eu
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/play_steps.sh"
+. "$here/play_steps.sh"
 
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || fail "$launcher is missing: install Debian's at-spi2-core"
