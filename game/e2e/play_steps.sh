@@ -8,6 +8,9 @@
 # Needs Xvfb, xdotool and xprop/xwininfo (x11-utils); openbox or weston where a play wants
 # a window manager.
 
+# shellcheck source=tests/lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
+
 for e2e_tool in Xvfb xdotool xprop xwininfo; do
     command -v "$e2e_tool" >/dev/null 2>&1 ||
         { echo "$e2e_tool is missing: apt-get install xvfb xdotool x11-utils" >&2; exit 1; }
@@ -97,11 +100,10 @@ program_ended() { ! kill -0 "$e2e_app" 2>/dev/null; }
 
 # Starts Xvfb at the given size (WIDTHxHEIGHT) and exports its DISPLAY.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$e2e_work/display" \
-        2>"$e2e_work/xvfb.log" &
-    e2e_pids+=($!)
-    wait_until 10 test -s "$e2e_work/display" || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$e2e_work/display")"
+    local started=0
+    grix_start_xvfb "$e2e_work" "$1" || started=$?
+    [ -z "$grix_xvfb_pid" ] || e2e_pids+=("$grix_xvfb_pid")
+    [ "$started" -eq 0 ] || fail "no X display to play on"
 }
 
 e2e_start_openbox() {
