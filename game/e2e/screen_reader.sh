@@ -23,5 +23,5 @@ e2e_pids+=($!)
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_start_program env QT_QPA_PLATFORM=xcb "$program"
 e2e_wait_window "$dialog_title" >/dev/null
-/usr/bin/python3 "$here/spoken_names.py"
+/usr/bin/python3 "$here/spoken_names.py" "$dialog_caption"
 echo "PASS: a screen reader hears a name for every control of the dialog"
