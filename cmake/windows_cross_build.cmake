@@ -31,8 +31,7 @@ endif()
 # change.
 set(grix_windows_settings_file "${CMAKE_BINARY_DIR}/windows-settings.cmake")
 set(grix_windows_settings_text "")
-foreach(setting GRIX_SERVER_ADDRESS GRIX_AUTHOR_EMAIL GRIX_COAUTHOR_EMAIL GRIX_SITE_DOMAIN
-                GRIX_SITE_URL)
+foreach(setting IN LISTS GRIX_BUILD_SETTINGS)
     string(APPEND grix_windows_settings_text
         "set(${setting} [==[${${setting}}]==] CACHE STRING \"\" FORCE)\n")
 endforeach()
