@@ -15,6 +15,9 @@ fail() {
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 cp -r "$project/scripts" "$copy/"
+# The scripts read the build settings' names from the one list of them.
+mkdir "$copy/cmake"
+cp "$project/cmake/build_settings.txt" "$copy/cmake/"
 cat >"$copy/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(grix VERSION 1.0 LANGUAGES NONE)
