@@ -108,9 +108,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == box) {
-            if (event->type() == QEvent::Show && !done) {
-                box->windowHandle()->installEventFilter(this);
-            }
+            if (event->type() == QEvent::Show) box->windowHandle()->installEventFilter(this);
             return false;
         }
         // Managers map the box, then may reparent or move it: the place counts once they
@@ -123,7 +121,7 @@ public:
 
 private:
     static constexpr int kSettleMs = 60;
-    // A manager that keeps refusing is not asked forever.
+    // A manager that keeps refusing (weston places every window itself) is not asked forever.
     static constexpr int kCorrections = 3;
 
     void correct()
