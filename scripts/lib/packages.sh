@@ -23,8 +23,17 @@ grix_missing_packages() {
     done
 }
 
+# Desktops the game's error box is played on, with their panels: only what they need to run
+# (their recommended packages would more than double the download).
+GRIX_DESKTOP_PACKAGES="xfwm4 xfce4-panel marco mate-panel mate-settings-daemon-common icewm fluxbox"
+
+# grix_install_packages [--no-install-recommends] PACKAGE...
 grix_install_packages() {
-    local missing
+    local missing only=""
+    if [ "${1:-}" = "--no-install-recommends" ]; then
+        only=$1
+        shift
+    fi
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
         echo "This script installs its packages with apt-get (Debian 12). On another system install" >&2
         echo "these by hand, then run it again: $*" >&2
@@ -44,7 +53,7 @@ grix_install_packages() {
     fi
     echo "Installing missing packages: $missing"
     # shellcheck disable=SC2086 # one word per package
-    if ! $sudo apt-get update -q || ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing; then
+    if ! $sudo apt-get update -q || ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $only $missing; then
         echo "Could not install: $missing" >&2
         echo "Check the network and the apt sources, or install them by hand: apt-get install -y $missing" >&2
         exit 1
