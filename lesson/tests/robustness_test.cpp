@@ -156,7 +156,9 @@ echo "stato $?" >&2
 
 TEST(FullDisk, LeavesTheLearnersFilesWholeAndSaysNothingChanged)
 {
-    if (!runningAsRoot()) GTEST_SKIP() << "only root can mount a small disk";
+    if (!mountNamespacesWork()) {
+        GTEST_SKIP() << "needs root and a mount namespace (unshare -m), to mount a small disk";
+    }
     for (const std::vector<std::string>& verb :
          {std::vector<std::string>{"prepara"}, std::vector<std::string>{"azzera", "--si"}}) {
         const FullDisk seen = onAFullDisk(verb);
