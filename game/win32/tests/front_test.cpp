@@ -116,7 +116,7 @@ void checkControls(HWND window, const ui::WindowDescription& description)
         check(_wcsicmp(classBuffer, className(row.kind)) == 0,
               name + " is a " + narrow(className(row.kind)) + ", not " + narrow(classBuffer));
         check(text(control) == row.text, name + " reads '" + text(control) + "'");
-        const RECT wanted = pixelRect(row.place);
+        const RECT wanted = pixelRect(row.place, dotsPerInch(window));
         const RECT place = placeInClient(window, control);
         check(EqualRect(&place, &wanted) != FALSE,
               name + " is at " + describe(place) + ", not " + describe(wanted));
@@ -126,7 +126,7 @@ void checkControls(HWND window, const ui::WindowDescription& description)
                    &font);
         if (!row.font.family.empty()) {
             HDC screen = GetDC(nullptr);
-            const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+            const int dpi = dotsPerInch(window);
             const LONG height = -std::lround(row.font.points * dpi / 72.0);
             check(font.lfHeight == height, name + "'s font is " + std::to_string(font.lfHeight) +
                                                " pixels high, not " + std::to_string(height));
@@ -164,8 +164,8 @@ void checkDialog(HWND form)
     check(text(form) == described.caption, "Form1's caption reads '" + text(form) + "'");
     RECT client;
     GetClientRect(form, &client);
-    check(client.right == pixels(described.clientWidth) &&
-              client.bottom == pixels(described.clientHeight),
+    check(client.right == pixels(described.clientWidth, dotsPerInch(form)) &&
+              client.bottom == pixels(described.clientHeight, dotsPerInch(form)),
           "Form1's client area is " + describe(client));
     const LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
     check((style & WS_THICKFRAME) && (style & WS_SYSMENU) && (style & WS_CAPTION),
@@ -357,10 +357,12 @@ void checkScreen(HWND screen, const ui::WindowDescription& described)
           name + " is at " + describe(place) + ", not the work area " + describe(monitor.rcWork));
     const LONG_PTR style = GetWindowLongPtrW(screen, GWL_STYLE);
     check(!(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)), name + " has no frame");
+    // Tool windows are left out of Alt+Tab; a hidden owner keeps a window out of the task
+    // bar, and Alt+Tab then lists the owner's last active window.
     HWND owner = GetWindow(screen, GW_OWNER);
-    check((GetWindowLongPtrW(screen, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && owner != nullptr &&
+    check(!(GetWindowLongPtrW(screen, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && owner != nullptr &&
               !IsWindowVisible(owner),
-          name + " is a tool window with a hidden owner, out of the task bar");
+          name + " is not a tool window and has a hidden owner");
     check(text(screen) == described.caption, name + "'s caption reads '" + text(screen) + "'");
     checkControls(screen, described);
 }
