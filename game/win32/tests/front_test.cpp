@@ -1,12 +1,13 @@
 // Drives the Win32 windows in this process, as the learner would through their controls,
 // and checks them against the description. Prints one line per failed check and ends with
 // status 0 only when every check held.
-//   grix_win32_front_test.exe lesson | credits_first
+//   grix_win32_front_test.exe lesson | credits_first | looks
 #include "banner.h"
 #include "controls.h"
 #include "display_font.h"
 #include "form1.h"
 #include "program.h"
+#include "screen_looks.h"
 #include "wide_text.h"
 
 #include <conclusione_description.h>
@@ -462,6 +463,25 @@ int closeCreditsFirst()
     return failures == 0 ? 0 : 1;
 }
 
+// What the end screen shows, read back from the screen.
+int checkLooks()
+{
+    form1::show();
+    pump(300);
+    HWND form = topWindow(ui::form1::kWindow);
+    if (form == nullptr) return 1;
+    Clock::time_point shownAt;
+    const Screens screens = rightAnswer(form, shownAt);
+    if (screens.end == nullptr || screens.credits == nullptr) return 1;
+    pump(500);
+    const Check checkText = [](bool holds, const char* what) { check(holds, what); };
+    checkEndScreenColours(screens.end, checkText);
+    checkBannerScaled(screens.end, checkText);
+    click(screens.end, ui::fine::kWindow);
+    click(screens.credits, ui::conclusione::kWindow);
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -476,8 +496,10 @@ int main(int argc, char* argv[])
         status = playLesson();
     } else if (mode == "credits_first") {
         status = closeCreditsFirst();
+    } else if (mode == "looks") {
+        status = checkLooks();
     } else {
-        std::printf("usage: %s lesson|credits_first\n", argv[0]);
+        std::printf("usage: %s lesson|credits_first|looks\n", argv[0]);
         return status;
     }
     std::printf("%s: %d failed checks\n", mode.c_str(), failures);

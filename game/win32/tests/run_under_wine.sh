@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine on the X display in $DISPLAY, in a Wine session of its
-# own in the given prefix, and ends with the program's exit status.
+# own in the given prefix, and ends with the program's exit status. With GRIX_WINE_DPI set,
+# the prefix's desktop takes that many dots per inch first.
 #   run_under_wine.sh PREFIX PROGRAM.exe [ARGUMENT...]
 set -eu
 for tool in wine wineserver wineboot; do
@@ -18,6 +19,11 @@ wineserver -p </dev/null >/dev/null 2>&1
 if ! wineboot -i </dev/null >/dev/null 2>&1; then
     echo "wineboot could not prepare the Wine prefix $WINEPREFIX" >&2
     exit 1
+fi
+
+if [ -n "${GRIX_WINE_DPI:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$GRIX_WINE_DPI" /f \
+        </dev/null >/dev/null 2>&1 || { echo "could not set $GRIX_WINE_DPI dpi in $WINEPREFIX" >&2; exit 1; }
 fi
 
 wine "$@" &

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <windows.h>
+
+// Checks on what the end screen shows, read back from the screen's pixels. Each prints one
+// line per failed check through `check` and a line of figures.
+using Check = void (*)(bool holds, const char* what);
+
+// The background is the colour the description's readability rule gives for the desktop's
+// title-bar text colour, and every label is drawn in its own colour.
+void checkEndScreenColours(HWND end, Check check);
+
+// The banner fills its place, scaled with the layout at the window's dots per inch.
+void checkBannerScaled(HWND end, Check check);
