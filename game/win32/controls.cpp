@@ -114,7 +114,9 @@ HWND createControl(HWND window, const WindowDescription& description, const Cont
     DWORD style = WS_CHILD | WS_VISIBLE;
     switch (row.kind) {
     case ControlKind::Label:
-        style |= labelStyle(row);
+        // The screens draw their lettering themselves, line by line.
+        style |= row.font.family.empty() ? labelStyle(row)
+                                         : (SS_OWNERDRAW | (row.border ? WS_BORDER : 0));
         break;
     case ControlKind::ComboBox:
         className = L"COMBOBOX";

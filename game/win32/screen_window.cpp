@@ -2,6 +2,7 @@
 
 #include "banner.h"
 #include "controls.h"
+#include "label_drawing.h"
 #include "taskbar.h"
 #include "wide_text.h"
 
@@ -115,6 +116,14 @@ bool handleScreenMessage(HWND screen, const WindowDescription& description, UINT
         if (row->colour) SetTextColor(dc, colourRef(*row->colour));
         SetBkMode(dc, TRANSPARENT);
         result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        return true;
+    }
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const Control* row = controlRow(description, item.hwndItem);
+        if (row == nullptr || row->kind != ControlKind::Label) return false;
+        drawLabel(item, *row);
+        result = TRUE;
         return true;
     }
     case WM_PAINT:

@@ -477,7 +477,10 @@ int checkLooks()
     const Check checkText = [](bool holds, const char* what) { check(holds, what); };
     checkEndScreenColours(screens.end, checkText);
     checkBannerScaled(screens.end, checkText);
+    checkTextRows(screens.end, ui::fine::kWindow, checkText);
     click(screens.end, ui::fine::kWindow);
+    pump(300);
+    checkTextRows(screens.credits, ui::conclusione::kWindow, checkText);
     click(screens.credits, ui::conclusione::kWindow);
     return failures == 0 ? 0 : 1;
 }

@@ -2,13 +2,19 @@
 
 #include "banner.h"
 #include "controls.h"
+#include "display_font.h"
+#include "label_drawing.h"
+#include "wide_text.h"
 
 #include <fine_description.h>
 #include <readable_background.h>
 #include <screen_parts.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -111,6 +117,95 @@ void checkEndScreenColours(HWND end, Check check)
                     ui::contrastRatio(*row.colour, system));
         check(inked >= 50, "a label is drawn in its own colour");
     }
+}
+
+namespace {
+
+// Whether a pixel is the colour's ink, at least a quarter opaque, over the background:
+// smoothed edges lie between the two.
+bool isInk(ui::Rgb seen, ui::Rgb colour, ui::Rgb background)
+{
+    const double ink[3] = {double(colour.red - background.red),
+                           double(colour.green - background.green),
+                           double(colour.blue - background.blue)};
+    const double off[3] = {double(seen.red - background.red), double(seen.green - background.green),
+                           double(seen.blue - background.blue)};
+    const double length = ink[0] * ink[0] + ink[1] * ink[1] + ink[2] * ink[2];
+    const double share = (off[0] * ink[0] + off[1] * ink[1] + off[2] * ink[2]) / length;
+    double aside = 0;
+    for (int channel = 0; channel < 3; ++channel)
+        aside += std::abs(off[channel] - share * ink[channel]);
+    return share >= 0.25 && aside < 48;
+}
+
+// The rows where runs of the colour's ink begin.
+std::vector<int> inkRunTops(const Shot& shot, const RECT& area, ui::Rgb colour, ui::Rgb background)
+{
+    std::vector<int> tops;
+    bool inRun = false;
+    for (int y = area.top; y < area.bottom && y < shot.height; ++y) {
+        bool inked = false;
+        for (int x = area.left; x < area.right && x < shot.width && !inked; ++x)
+            inked = isInk(shot.at(x, y), colour, background);
+        if (inked && !inRun) tops.push_back(y);
+        inRun = inked;
+    }
+    return tops;
+}
+
+// How far the tallest letter of the text reaches above its baseline.
+int tallestLetter(HDC dc, const std::wstring& text)
+{
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    int tallest = 0;
+    for (wchar_t letter : text) {
+        GLYPHMETRICS glyph{};
+        if (GetGlyphOutlineW(dc, letter, GGO_METRICS, &glyph, 0, nullptr, &identity) != GDI_ERROR)
+            tallest = std::max(tallest, static_cast<int>(glyph.gmptGlyphOrigin.y));
+    }
+    return tallest;
+}
+
+} // namespace
+
+void checkTextRows(HWND screen, const ui::WindowDescription& description, Check check)
+{
+    const Shot shot = grabClient(screen);
+    const ui::Rgb background = shot.at(2, 2);
+    const int dpi = dotsPerInch(screen);
+    HDC dc = GetDC(screen);
+    for (const ui::Control& row : description.controls) {
+        if (row.kind != ui::ControlKind::Label || row.font.family.empty() || !row.colour) continue;
+        HWND label = controlWindow(screen, description, row.name);
+        RECT inside;
+        GetClientRect(label, &inside);
+        MapWindowPoints(label, screen, reinterpret_cast<POINT*>(&inside), 2);
+        HGDIOBJ previous = SelectObject(dc, fontFor(row.font, dpi));
+        const LineMetrics metrics = lineMetrics(dc);
+        SIZE x{};
+        GetTextExtentPoint32W(dc, L"x", 1, &x);
+        const int top = inside.top + (row.border ? x.cx / 2 : 0);
+        const std::vector<std::wstring> lines =
+            wrappedLines(dc, widen(row.text), inside.right - inside.left);
+        std::vector<int> tallest;
+        for (const std::wstring& line : lines)
+            tallest.push_back(tallestLetter(dc, line));
+        SelectObject(dc, previous);
+        const std::vector<int> tops = inkRunTops(shot, inside, *row.colour, background);
+        std::printf("%s.%.*s: lines at", std::string(description.name).c_str(),
+                    static_cast<int>(row.name.size()), row.name.data());
+        bool placed = tops.size() == lines.size();
+        for (std::size_t line = 0; line < tops.size() && line < lines.size(); ++line) {
+            const long wanted =
+                top + std::lround(metrics.ascent + static_cast<double>(line) * metrics.pitch) -
+                tallest[line];
+            std::printf(" %d (%ld)", tops[line], wanted);
+            placed = placed && std::abs(tops[line] - wanted) <= 1;
+        }
+        std::printf("\n");
+        check(placed, "a label's lines start where the description and the font put them");
+    }
+    ReleaseDC(screen, dc);
 }
 
 void checkBannerScaled(HWND end, Check check)
