@@ -20,8 +20,8 @@ void createControls(HWND window, const grix::ui::WindowDescription& description)
 void layControls(HWND window, const grix::ui::WindowDescription& description);
 // What a window does with WM_DPICHANGED: takes the new dots per inch and the place Windows
 // suggests, and lays its controls out again.
-void layAtNewDotsPerInch(HWND window, const grix::ui::WindowDescription& description,
-                         WPARAM wParam, LPARAM lParam);
+void layAtNewDotsPerInch(HWND window, const grix::ui::WindowDescription& description, WPARAM wParam,
+                         LPARAM lParam);
 
 // The dots per inch a window is laid out for; Windows gives a new one when the window moves
 // to another monitor or the scale changes.

@@ -80,8 +80,8 @@ void drawLabel(const DRAWITEMSTRUCT& item, const grix::ui::Control& row)
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(item.hwndItem)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(item.hwndItem, text.data(), static_cast<int>(text.size()))));
-    HGDIOBJ previous = SelectObject(
-        dc, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     if (row.colour) SetTextColor(dc, colourRef(*row.colour));
     SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
@@ -97,8 +97,9 @@ void drawLabel(const DRAWITEMSTRUCT& item, const grix::ui::Control& row)
         int x = place.left;
         if (row.align == grix::ui::Align::Centre) x += spare / 2;
         if (row.align == grix::ui::Align::Right) x += spare;
-        const int baseline = top + static_cast<int>(std::lround(
-                                             metrics.ascent + static_cast<double>(index) * metrics.pitch));
+        const int baseline =
+            top + static_cast<int>(
+                      std::lround(metrics.ascent + static_cast<double>(index) * metrics.pitch));
         ExtTextOutW(dc, x, baseline, ETO_CLIPPED, &place, line.c_str(),
                     static_cast<UINT>(line.size()), nullptr);
     }

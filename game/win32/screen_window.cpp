@@ -72,11 +72,10 @@ HWND createScreenWindow(const wchar_t* className, const WindowDescription& descr
                                         GetModuleHandleW(nullptr), nullptr);
     // The layout is unscaled from the top left.
     const int dpi = dotsPerInch(nullptr);
-    return CreateWindowExW(0, className, widen(description.caption).c_str(),
-                           WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT, CW_USEDEFAULT,
-                           pixels(description.clientWidth, dpi),
-                           pixels(description.clientHeight, dpi), owner, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(
+        0, className, widen(description.caption).c_str(), WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT,
+        CW_USEDEFAULT, pixels(description.clientWidth, dpi), pixels(description.clientHeight, dpi),
+        owner, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void showScreen(HWND screen, const WindowDescription& description)

@@ -125,7 +125,22 @@ void checkControls(HWND window, const ui::WindowDescription& description)
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                    &font);
-        if (!row.font.family.empty()) {
+        if (row.font.family.empty()) {
+            // The desktop's font for dialogs, given for the whole desktop's dots per inch.
+            NONCLIENTMETRICSW metrics{};
+            metrics.cbSize = sizeof metrics;
+            SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+            HDC screen = GetDC(nullptr);
+            const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+            ReleaseDC(nullptr, screen);
+            const LONG height =
+                MulDiv(metrics.lfMessageFont.lfHeight, dotsPerInch(window), systemDpi);
+            check(std::wcscmp(font.lfFaceName, metrics.lfMessageFont.lfFaceName) == 0 &&
+                      font.lfHeight == height,
+                  name + " is in " + narrow(font.lfFaceName) + " " + std::to_string(font.lfHeight) +
+                      ", not the desktop's " + narrow(metrics.lfMessageFont.lfFaceName) + " " +
+                      std::to_string(height));
+        } else {
             HDC screen = GetDC(nullptr);
             const int dpi = dotsPerInch(window);
             const LONG height = -std::lround(row.font.points * dpi / 72.0);
@@ -470,12 +485,34 @@ int checkLooks()
     pump(300);
     HWND form = topWindow(ui::form1::kWindow);
     if (form == nullptr) return 1;
+    // The dialog moved to a monitor at 120 dpi lays its controls out again.
+    RECT frame;
+    GetWindowRect(form, &frame);
+    RECT suggested = {frame.left, frame.top, frame.left + (frame.right - frame.left) * 120 / 96,
+                      frame.top + (frame.bottom - frame.top) * 120 / 96};
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+    pump(200);
+    check(dotsPerInch(form) == 120, "Form1 takes the new dots per inch");
+    checkControls(form, ui::form1::kWindow);
+
     Clock::time_point shownAt;
     const Screens screens = rightAnswer(form, shownAt);
     if (screens.end == nullptr || screens.credits == nullptr) return 1;
     pump(500);
     const Check checkText = [](bool holds, const char* what) { check(holds, what); };
     checkEndScreenColours(screens.end, checkText);
+    checkBannerScaled(screens.end, checkText);
+    checkTextRows(screens.end, ui::fine::kWindow, checkText);
+
+    // Moved to a monitor at 120 dpi, where Windows suggests the same place: the controls,
+    // their fonts, the banner and the lines all follow the new scale.
+    RECT place;
+    GetWindowRect(screens.end, &place);
+    SendMessageW(screens.end, WM_DPICHANGED, MAKEWPARAM(120, 120),
+                 reinterpret_cast<LPARAM>(&place));
+    pump(300);
+    check(dotsPerInch(screens.end) == 120, "the end screen takes the new dots per inch");
+    checkControls(screens.end, ui::fine::kWindow);
     checkBannerScaled(screens.end, checkText);
     checkTextRows(screens.end, ui::fine::kWindow, checkText);
     click(screens.end, ui::fine::kWindow);

@@ -10,9 +10,9 @@
 #include <readable_background.h>
 #include <screen_parts.h>
 
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
