@@ -101,6 +101,18 @@ const wchar_t* className(ui::ControlKind kind)
     }
 }
 
+// Whether the text is one the end screen's message line shows in its cycle.
+bool isCycleText(const ui::WindowDescription& description, const ui::Control& row,
+                 const std::string& shown)
+{
+    if (description.name != ui::fine::kWindow.name || row.name != ui::fine::kMessageLabel)
+        return false;
+    for (const ui::fine::CycleRow& step : ui::fine::kMessageCycle) {
+        if (step.text == shown) return true;
+    }
+    return false;
+}
+
 // Every control row that is a window: its class, text, place, font and, on the screens,
 // the colour and transparency its window gives it.
 void checkControls(HWND window, const ui::WindowDescription& description)
@@ -116,7 +128,8 @@ void checkControls(HWND window, const ui::WindowDescription& description)
         GetClassNameW(control, classBuffer, 64);
         check(_wcsicmp(classBuffer, className(row.kind)) == 0,
               name + " is a " + narrow(className(row.kind)) + ", not " + narrow(classBuffer));
-        check(text(control) == row.text, name + " reads '" + text(control) + "'");
+        check(text(control) == row.text || isCycleText(description, row, text(control)),
+              name + " reads '" + text(control) + "'");
         const RECT wanted = pixelRect(row.place, dotsPerInch(window));
         const RECT place = placeInClient(window, control);
         check(EqualRect(&place, &wanted) != FALSE,
@@ -425,6 +438,26 @@ void click(HWND window, const ui::WindowDescription& described)
     pump(200);
 }
 
+const Check checkText = [](bool holds, const char* what) { check(holds, what); };
+
+// What the end screen shows, read back from the screen, at the desktop's scale and then
+// moved to a monitor at 120 dpi, where Windows suggests the same place: the controls,
+// their fonts, the banner and the lines all follow the new scale.
+void checkEndScreenLooks(HWND end)
+{
+    checkEndScreenColours(end, checkText);
+    checkBannerScaled(end, checkText);
+    checkTextRows(end, ui::fine::kWindow, checkText);
+    RECT place;
+    GetWindowRect(end, &place);
+    SendMessageW(end, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&place));
+    pump(300);
+    check(dotsPerInch(end) == 120, "the end screen takes the new dots per inch");
+    checkControls(end, ui::fine::kWindow);
+    checkBannerScaled(end, checkText);
+    checkTextRows(end, ui::fine::kWindow, checkText);
+}
+
 int playLesson()
 {
     form1::show();
@@ -449,6 +482,7 @@ int playLesson()
               banner.bmWidth == 512 && banner.bmHeight == 46,
           "the banner is decoded at 512 x 46");
     checkMessageCycle(screens.end, shownAt);
+    checkEndScreenLooks(screens.end);
 
     press(VK_RETURN); // Enter on the end screen's CHIUDI
     check(!IsWindow(screens.end), "Enter on CHIUDI closes the end screen, timers and all");
@@ -456,6 +490,7 @@ int playLesson()
     check(GetActiveWindow() == screens.credits, "the credits become the active window");
     check(GetFocus() == controlWindow(screens.credits, ui::conclusione::kWindow, ui::kCloseButton),
           "the credits' CHIUDI has the focus");
+    checkTextRows(screens.credits, ui::conclusione::kWindow, checkText);
     press(VK_RETURN);
     check(!IsWindow(screens.credits) && quitPosted, "Enter on the credits' CHIUDI ends it all");
     return failures == 0 ? 0 : 1;
@@ -479,13 +514,14 @@ int closeCreditsFirst()
 }
 
 // What the end screen shows, read back from the screen.
+// The same at another scale of the whole desktop, with the dialog moved to a monitor at
+// 120 dpi first.
 int checkLooks()
 {
     form1::show();
     pump(300);
     HWND form = topWindow(ui::form1::kWindow);
     if (form == nullptr) return 1;
-    // The dialog moved to a monitor at 120 dpi lays its controls out again.
     RECT frame;
     GetWindowRect(form, &frame);
     RECT suggested = {frame.left, frame.top, frame.left + (frame.right - frame.left) * 120 / 96,
@@ -499,22 +535,7 @@ int checkLooks()
     const Screens screens = rightAnswer(form, shownAt);
     if (screens.end == nullptr || screens.credits == nullptr) return 1;
     pump(500);
-    const Check checkText = [](bool holds, const char* what) { check(holds, what); };
-    checkEndScreenColours(screens.end, checkText);
-    checkBannerScaled(screens.end, checkText);
-    checkTextRows(screens.end, ui::fine::kWindow, checkText);
-
-    // Moved to a monitor at 120 dpi, where Windows suggests the same place: the controls,
-    // their fonts, the banner and the lines all follow the new scale.
-    RECT place;
-    GetWindowRect(screens.end, &place);
-    SendMessageW(screens.end, WM_DPICHANGED, MAKEWPARAM(120, 120),
-                 reinterpret_cast<LPARAM>(&place));
-    pump(300);
-    check(dotsPerInch(screens.end) == 120, "the end screen takes the new dots per inch");
-    checkControls(screens.end, ui::fine::kWindow);
-    checkBannerScaled(screens.end, checkText);
-    checkTextRows(screens.end, ui::fine::kWindow, checkText);
+    checkEndScreenLooks(screens.end);
     click(screens.end, ui::fine::kWindow);
     pump(300);
     checkTextRows(screens.credits, ui::conclusione::kWindow, checkText);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine on the X display in $DISPLAY, in a Wine session of its
-# own in the given prefix, and ends with the program's exit status. With GRIX_WINE_DPI set,
-# the prefix's desktop takes that many dots per inch first.
+# own in the given prefix, and ends with the program's exit status. The desktop has 96 dots
+# per inch, or GRIX_WINE_DPI.
 #   run_under_wine.sh PREFIX PROGRAM.exe [ARGUMENT...]
 set -eu
 for tool in wine wineserver wineboot; do
@@ -21,10 +21,10 @@ if ! wineboot -i </dev/null >/dev/null 2>&1; then
     exit 1
 fi
 
-if [ -n "${GRIX_WINE_DPI:-}" ]; then
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$GRIX_WINE_DPI" /f \
-        </dev/null >/dev/null 2>&1 || { echo "could not set $GRIX_WINE_DPI dpi in $WINEPREFIX" >&2; exit 1; }
-fi
+# Set on every run, so that no run keeps the scale an earlier one left in the prefix.
+dpi=${GRIX_WINE_DPI:-96}
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    </dev/null >/dev/null 2>&1 || { echo "could not set $dpi dpi in $WINEPREFIX" >&2; exit 1; }
 
 wine "$@" &
 program=$!
