@@ -40,6 +40,9 @@ constexpr WindowDescription kWindow{
     .background = SystemColour::TitleBarText,
     .frame = Frame::Screen,
     .controls = kControls,
+    // Title-bar text is black on current desktops, where the blue and brown texts fade.
+    // No background gives all four colours 3:1; white gives the least of them the most.
+    .readableFallback = Rgb{0xFF, 0xFF, 0xFF},
 };
 
 // The label whose text the message cycle changes.

@@ -89,6 +89,9 @@ struct WindowDescription {
     SystemColour background;
     Frame frame;
     std::span<const Control> controls;
+    // Shown instead of the background's system colour where that colour leaves one of the
+    // labels' colours unreadable (see readable_background.h); none: always the system colour.
+    std::optional<Rgb> readableFallback = std::nullopt;
 };
 
 // The row named `name`; the description names only controls it has.

@@ -5,6 +5,8 @@
 #include "twips.h"
 #include "x11_desktop.h"
 
+#include <readable_background.h>
+
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -38,6 +41,23 @@ QPalette::ColorRole paletteRole(grix::ui::SystemColour colour)
         return QPalette::Base;
     }
     return QPalette::Window;
+}
+
+// The system colour, or the description's fallback where that leaves a label unreadable.
+void setBackground(QWidget* window, const WindowDescription& description)
+{
+    const QPalette::ColorRole role = paletteRole(description.background);
+    window->setBackgroundRole(role);
+    window->setAutoFillBackground(true);
+    const QColor system = window->palette().color(role);
+    const grix::ui::Rgb systemRgb{static_cast<std::uint8_t>(system.red()),
+                                  static_cast<std::uint8_t>(system.green()),
+                                  static_cast<std::uint8_t>(system.blue())};
+    const grix::ui::Rgb shown = grix::ui::shownBackground(description, systemRgb);
+    if (shown == systemRgb) return;
+    QPalette palette = window->palette();
+    palette.setColor(role, QColor(shown.red, shown.green, shown.blue));
+    window->setPalette(palette);
 }
 
 void setFrame(QWidget* window, const WindowDescription& description)
@@ -180,8 +200,7 @@ void buildWindow(QWidget* window, const WindowDescription& description)
     window->setWindowIcon(appIcon());
     setFrame(window, description);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setBackgroundRole(paletteRole(description.background));
-    window->setAutoFillBackground(true);
+    setBackground(window, description);
 
     for (const Control& row : description.controls)
         createControl(window, row);

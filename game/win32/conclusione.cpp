@@ -11,6 +11,8 @@ namespace {
 namespace described = grix::ui::conclusione;
 
 constexpr wchar_t kClassName[] = L"GrixConclusione";
+// Asks the credits to take the keyboard once the window that had it is gone.
+constexpr UINT kTakeTheKeyboard = WM_APP + 1;
 
 HWND credits = nullptr;
 
@@ -25,6 +27,11 @@ LRESULT CALLBACK procedure(HWND screen, UINT message, WPARAM wParam, LPARAM lPar
         windowOpened();
         credits = screen;
         createControls(screen, described::kWindow);
+        return 0;
+    case kTakeTheKeyboard:
+        SetForegroundWindow(screen);
+        SetActiveWindow(screen);
+        SetFocus(controlWindow(screen, described::kWindow, grix::ui::kCloseButton));
         return 0;
     case WM_DESTROY:
         credits = nullptr;
@@ -49,10 +56,7 @@ void show()
 
 void activate()
 {
-    if (credits == nullptr) return;
-    SetForegroundWindow(credits);
-    SetActiveWindow(credits);
-    SetFocus(controlWindow(credits, described::kWindow, grix::ui::kCloseButton));
+    if (credits != nullptr) PostMessageW(credits, kTakeTheKeyboard, 0, 0);
 }
 
 } // namespace conclusione

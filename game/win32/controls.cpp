@@ -3,6 +3,8 @@
 #include "display_font.h"
 #include "wide_text.h"
 
+#include <readable_background.h>
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -15,18 +17,29 @@ using grix::ui::ControlKind;
 using grix::ui::WindowDescription;
 
 constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL
-// The height a drop-down list may take below its field.
-constexpr int kDropListPixels = 200;
+// The height a drop-down list may take below its field: 200 pixels at 96 dpi.
+constexpr int kDropListTwips = 3000;
 
-int dotsPerInch()
+constexpr wchar_t kDpiProperty[] = L"GrixDotsPerInch";
+
+int systemDotsPerInch()
 {
-    static const int dpi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-        return value;
-    }();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
     return dpi;
+}
+
+// The monitor's dots per inch where Windows tells each window its own (Windows 10 1607 on);
+// earlier versions have one for the whole desktop.
+int monitorDotsPerInch(HWND window)
+{
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const int dpi = getDpiForWindow != nullptr ? static_cast<int>(getDpiForWindow(window)) : 0;
+    return dpi > 0 ? dpi : systemDotsPerInch();
 }
 
 DWORD labelStyle(const Control& row)
@@ -66,21 +79,50 @@ std::vector<const Control*> creationOrder(const WindowDescription& description)
     return order;
 }
 
+// The combo box's closed field takes its height from the font; bring it to the row's.
+// Versions of the control disagree on what the item height they report means, so step from
+// the value set last and measure again.
+void fitComboHeight(HWND combo, LONG wanted)
+{
+    auto itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int step = 0; step < 4; ++step) {
+        RECT field;
+        GetWindowRect(combo, &field);
+        const LONG off = wanted - (field.bottom - field.top);
+        if (off == 0) break;
+        itemHeight += off;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
+    }
+}
+
+// Places the control and gives it its font, at the window's dots per inch.
+void layControl(HWND window, HWND control, const Control& row)
+{
+    const int dpi = dotsPerInch(window);
+    const RECT place = pixelRect(row.place, dpi);
+    int height = place.bottom - place.top;
+    if (row.kind == ControlKind::ComboBox) height += pixels(kDropListTwips, dpi);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(row.font, dpi)), FALSE);
+    SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (row.kind == ControlKind::ComboBox) fitComboHeight(control, place.bottom - place.top);
+    InvalidateRect(control, nullptr, TRUE);
+}
+
 HWND createControl(HWND window, const WindowDescription& description, const Control& row)
 {
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
-    const RECT place = pixelRect(row.place);
-    int height = place.bottom - place.top;
     switch (row.kind) {
     case ControlKind::Label:
-        style |= labelStyle(row);
+        // The screens draw their lettering themselves, line by line.
+        style |= row.font.family.empty() ? labelStyle(row)
+                                         : (SS_OWNERDRAW | (row.border ? WS_BORDER : 0));
         break;
     case ControlKind::ComboBox:
         className = L"COMBOBOX";
         // No completion and no insertion: the field holds what is typed.
         style |= CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP;
-        height += kDropListPixels;
         break;
     case ControlKind::PushButton:
         className = L"BUTTON";
@@ -95,26 +137,10 @@ HWND createControl(HWND window, const WindowDescription& description, const Cont
         return nullptr;
     }
     HWND control = CreateWindowExW(
-        0, className, widen(row.text).c_str(), style, place.left, place.top,
-        place.right - place.left, height, window,
+        0, className, widen(row.text).c_str(), style, 0, 0, 0, 0, window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(description, row.name))),
         GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(row.font)), FALSE);
-    if (row.kind == ControlKind::ComboBox) {
-        // The closed field takes its height from the font; bring it to the row's height.
-        // Versions of the control disagree on what the item height they report means, so
-        // step from the value set last and measure again.
-        const LONG wanted = place.bottom - place.top;
-        auto itemHeight = SendMessageW(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-        for (int step = 0; step < 4; ++step) {
-            RECT field;
-            GetWindowRect(control, &field);
-            const LONG off = wanted - (field.bottom - field.top);
-            if (off == 0) break;
-            itemHeight += off;
-            SendMessageW(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
-        }
-    }
+    layControl(window, control, row);
     return control;
 }
 
@@ -122,8 +148,41 @@ HWND createControl(HWND window, const WindowDescription& description, const Cont
 
 void createControls(HWND window, const WindowDescription& description)
 {
+    setDotsPerInch(window, monitorDotsPerInch(window));
     for (const Control* row : creationOrder(description))
         createControl(window, description, *row);
+}
+
+void layControls(HWND window, const WindowDescription& description)
+{
+    for (const Control& row : description.controls) {
+        if (HWND control = controlWindow(window, description, row.name)) {
+            layControl(window, control, row);
+        }
+    }
+}
+
+void layAtNewDotsPerInch(HWND window, const WindowDescription& description, WPARAM wParam,
+                         LPARAM lParam)
+{
+    setDotsPerInch(window, HIWORD(wParam));
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    layControls(window, description);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+int dotsPerInch(HWND window)
+{
+    const auto stored = reinterpret_cast<INT_PTR>(GetPropW(window, kDpiProperty));
+    return stored > 0 ? static_cast<int>(stored) : monitorDotsPerInch(window);
+}
+
+void setDotsPerInch(HWND window, int dpi)
+{
+    SetPropW(window, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
 }
 
 int controlId(const WindowDescription& description, std::string_view name)
@@ -146,16 +205,16 @@ const Control* controlRow(const WindowDescription& description, HWND control)
     return &description.controls[static_cast<std::size_t>(index)];
 }
 
-int pixels(int twips)
+int pixels(int twips, int dpi)
 {
-    return grix::ui::twipsToPixels(twips, dotsPerInch());
+    return grix::ui::twipsToPixels(twips, dpi);
 }
 
-RECT pixelRect(const grix::ui::Twips& place)
+RECT pixelRect(const grix::ui::Twips& place, int dpi)
 {
-    const int left = pixels(place.left);
-    const int top = pixels(place.top);
-    return {left, top, left + pixels(place.width), top + pixels(place.height)};
+    const int left = pixels(place.left, dpi);
+    const int top = pixels(place.top, dpi);
+    return {left, top, left + pixels(place.width, dpi), top + pixels(place.height, dpi)};
 }
 
 COLORREF colourRef(grix::ui::Rgb colour)
@@ -163,17 +222,37 @@ COLORREF colourRef(grix::ui::Rgb colour)
     return RGB(colour.red, colour.green, colour.blue);
 }
 
-HBRUSH systemBrush(grix::ui::SystemColour colour)
+int systemColourIndex(grix::ui::SystemColour colour)
 {
     switch (colour) {
     case grix::ui::SystemColour::DialogFace:
-        return GetSysColorBrush(COLOR_BTNFACE);
+        return COLOR_BTNFACE;
     case grix::ui::SystemColour::TitleBarText:
-        return GetSysColorBrush(COLOR_CAPTIONTEXT);
+        return COLOR_CAPTIONTEXT;
     case grix::ui::SystemColour::WindowFace:
-        return GetSysColorBrush(COLOR_WINDOW);
+        return COLOR_WINDOW;
     }
-    return GetSysColorBrush(COLOR_BTNFACE);
+    return COLOR_BTNFACE;
+}
+
+HBRUSH backgroundBrush(const WindowDescription& description)
+{
+    const int index = systemColourIndex(description.background);
+    const COLORREF system = GetSysColor(index);
+    const grix::ui::Rgb shown = grix::ui::shownBackground(
+        description, {GetRValue(system), GetGValue(system), GetBValue(system)});
+    if (colourRef(shown) == system) return GetSysColorBrush(index);
+    // One brush per fallback colour, kept as long as the program.
+    struct Made {
+        COLORREF colour;
+        HBRUSH brush;
+    };
+    static std::vector<Made> made;
+    for (const Made& earlier : made) {
+        if (earlier.colour == colourRef(shown)) return earlier.brush;
+    }
+    made.push_back({colourRef(shown), CreateSolidBrush(colourRef(shown))});
+    return made.back().brush;
 }
 
 std::string windowText(HWND window)

@@ -13,7 +13,20 @@
 // Creates the window's controls: the focusable ones in tab order, each label just before
 // the field it names (readers take a field's name from the label before it). Pictures and
 // outlines are not windows: the screens paint them.
+// Lays them out at the dots per inch of the window's monitor.
 void createControls(HWND window, const grix::ui::WindowDescription& description);
+// Places the controls again and gives them fonts for the window's dots per inch, after a
+// move to a monitor of another scale.
+void layControls(HWND window, const grix::ui::WindowDescription& description);
+// What a window does with WM_DPICHANGED: takes the new dots per inch and the place Windows
+// suggests, and lays its controls out again.
+void layAtNewDotsPerInch(HWND window, const grix::ui::WindowDescription& description, WPARAM wParam,
+                         LPARAM lParam);
+
+// The dots per inch a window is laid out for; Windows gives a new one when the window moves
+// to another monitor or the scale changes.
+int dotsPerInch(HWND window);
+void setDotsPerInch(HWND window, int dpi);
 
 int controlId(const grix::ui::WindowDescription& description, std::string_view name);
 HWND controlWindow(HWND window, const grix::ui::WindowDescription& description,
@@ -21,10 +34,12 @@ HWND controlWindow(HWND window, const grix::ui::WindowDescription& description,
 // The row of a control window, or nullptr for a window that is none of them.
 const grix::ui::Control* controlRow(const grix::ui::WindowDescription& description, HWND control);
 
-RECT pixelRect(const grix::ui::Twips& place);
-int pixels(int twips);
+RECT pixelRect(const grix::ui::Twips& place, int dpi);
+int pixels(int twips, int dpi);
 COLORREF colourRef(grix::ui::Rgb colour);
-HBRUSH systemBrush(grix::ui::SystemColour colour);
+// The window's background: its system colour, or the description's fallback where that
+// colour leaves a label unreadable.
+HBRUSH backgroundBrush(const grix::ui::WindowDescription& description);
 
 std::string windowText(HWND window);
 void setWindowText(HWND window, std::string_view utf8);

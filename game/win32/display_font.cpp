@@ -43,17 +43,19 @@ const std::wstring& displayFamily()
     return family;
 }
 
-HFONT createFont(const grix::ui::Font& font)
+HFONT createFont(const grix::ui::Font& font, int dpi)
 {
     if (font.family.empty()) {
+        // The desktop's font is given for the dots per inch of the whole desktop.
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof metrics;
         SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        HDC screen = GetDC(nullptr);
+        const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, systemDpi);
         return CreateFontIndirectW(&metrics.lfMessageFont);
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
     LOGFONTW wanted{};
     wanted.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
     wanted.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
@@ -84,16 +86,17 @@ void installDisplayFont()
     }
 }
 
-HFONT fontFor(const grix::ui::Font& font)
+HFONT fontFor(const grix::ui::Font& font, int dpi)
 {
     struct Made {
         grix::ui::Font font;
+        int dpi;
         HFONT handle;
     };
     static std::vector<Made> made;
     for (const Made& earlier : made) {
-        if (sameFont(earlier.font, font)) return earlier.handle;
+        if (earlier.dpi == dpi && sameFont(earlier.font, font)) return earlier.handle;
     }
-    made.push_back({font, createFont(font)});
+    made.push_back({font, dpi, createFont(font, dpi)});
     return made.back().handle;
 }

@@ -8,6 +8,7 @@
 // at start.
 void installDisplayFont();
 
-// The font of a row: the desktop's own for controls, or the display lettering, with the
-// stand-in where the display family is not installed. Fonts live as long as the program.
-HFONT fontFor(const grix::ui::Font& font);
+// The font of a row at the given dots per inch: the desktop's own for controls, or the
+// display lettering, with the stand-in where the display family is not installed. Fonts
+// live as long as the program.
+HFONT fontFor(const grix::ui::Font& font, int dpi);

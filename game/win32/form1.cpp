@@ -72,6 +72,9 @@ LRESULT CALLBACK procedure(HWND form, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case DM_GETDEFID:
         return 0; // no default button: Enter presses only the focused one
+    case WM_DPICHANGED:
+        layAtNewDotsPerInch(form, described::kWindow, wParam, lParam);
+        return 0;
     case WM_CLOSE:
         DestroyWindow(form);
         return 0;
@@ -89,8 +92,9 @@ namespace form1 {
 void show()
 {
     registerWindowClass(kClassName, procedure);
-    RECT frame = {0, 0, pixels(described::kWindow.clientWidth),
-                  pixels(described::kWindow.clientHeight)};
+    const int dpi = dotsPerInch(nullptr);
+    RECT frame = {0, 0, pixels(described::kWindow.clientWidth, dpi),
+                  pixels(described::kWindow.clientHeight, dpi)};
     AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
     HWND form = CreateWindowExW(0, kClassName, widen(described::kWindow.caption).c_str(), kStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,

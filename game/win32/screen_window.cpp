@@ -2,6 +2,8 @@
 
 #include "banner.h"
 #include "controls.h"
+#include "label_drawing.h"
+#include "taskbar.h"
 #include "wide_text.h"
 
 #include <screen_parts.h>
@@ -23,19 +25,26 @@ void fitToWorkArea(HWND screen, MINMAXINFO& limits)
                         monitor.rcWork.bottom - monitor.rcWork.top};
 }
 
-// The banner at its own size, and its outline above it.
+// The banner scaled into its place with the layout, and its outline above it.
 void paintPictures(HWND screen, const WindowDescription& description)
 {
+    const int dpi = dotsPerInch(screen);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(screen, &paint);
     for (const Control& row : description.controls) {
-        const RECT place = pixelRect(row.place);
+        const RECT place = pixelRect(row.place, dpi);
         if (row.kind == ControlKind::Picture && bannerBitmap() != nullptr) {
             BITMAP size;
             GetObjectW(bannerBitmap(), sizeof size, &size);
             HDC picture = CreateCompatibleDC(dc);
             HGDIOBJ previous = SelectObject(picture, bannerBitmap());
-            BitBlt(dc, place.left, place.top, size.bmWidth, size.bmHeight, picture, 0, 0, SRCCOPY);
+            // Averages the pixels it shrinks or spreads, where the default drops or repeats
+            // them; it needs the brush origin set after it.
+            SetStretchBltMode(dc, HALFTONE);
+            SetBrushOrgEx(dc, 0, 0, nullptr);
+            StretchBlt(dc, place.left, place.top, place.right - place.left,
+                       place.bottom - place.top, picture, 0, 0, size.bmWidth, size.bmHeight,
+                       SRCCOPY);
             SelectObject(picture, previous);
             DeleteDC(picture);
         } else if (row.kind == ControlKind::Outline) {
@@ -55,21 +64,24 @@ void paintPictures(HWND screen, const WindowDescription& description)
 
 HWND createScreenWindow(const wchar_t* className, const WindowDescription& description)
 {
-    // Owned windows and tool windows stay out of the task bar. A hidden owner, shared by
-    // both screens, also makes desktops treat them as the program's dialogs: they give
-    // the keyboard back to the credits when the end screen closes.
+    // A hidden owner, shared by both screens, keeps them out of the task bar; Alt+Tab lists
+    // the one of them last active in its place, as it does for any hidden window's popups
+    // (tool windows it would leave out). Desktops also treat owned windows as the program's
+    // dialogs: they give the keyboard back to the credits when the end screen closes.
     static HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                         GetModuleHandleW(nullptr), nullptr);
     // The layout is unscaled from the top left.
-    const RECT drawn = {0, 0, pixels(description.clientWidth), pixels(description.clientHeight)};
-    return CreateWindowExW(WS_EX_TOOLWINDOW, className, widen(description.caption).c_str(),
-                           WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT, CW_USEDEFAULT, drawn.right,
-                           drawn.bottom, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const int dpi = dotsPerInch(nullptr);
+    return CreateWindowExW(
+        0, className, widen(description.caption).c_str(), WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT,
+        CW_USEDEFAULT, pixels(description.clientWidth, dpi), pixels(description.clientHeight, dpi),
+        owner, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void showScreen(HWND screen, const WindowDescription& description)
 {
     ShowWindow(screen, SW_SHOWMAXIMIZED);
+    keepOutOfTaskbar(screen);
     SetWindowPos(screen, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(screen);
     SetFocus(controlWindow(screen, description, grix::ui::kCloseButton));
@@ -78,14 +90,23 @@ void showScreen(HWND screen, const WindowDescription& description)
 bool handleScreenMessage(HWND screen, const WindowDescription& description, UINT message,
                          WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (message == taskbarCreatedMessage()) {
+        keepOutOfTaskbar(screen);
+        result = 0;
+        return true;
+    }
     switch (message) {
+    case WM_DPICHANGED:
+        layAtNewDotsPerInch(screen, description, wParam, lParam);
+        result = 0;
+        return true;
     case WM_GETMINMAXINFO:
         fitToWorkArea(screen, *reinterpret_cast<MINMAXINFO*>(lParam));
         result = 0;
         return true;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORBTN:
-        result = reinterpret_cast<LRESULT>(systemBrush(description.background));
+        result = reinterpret_cast<LRESULT>(backgroundBrush(description));
         return true;
     case WM_CTLCOLORSTATIC: {
         const Control* row = controlRow(description, reinterpret_cast<HWND>(lParam));
@@ -94,6 +115,14 @@ bool handleScreenMessage(HWND screen, const WindowDescription& description, UINT
         if (row->colour) SetTextColor(dc, colourRef(*row->colour));
         SetBkMode(dc, TRANSPARENT);
         result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        return true;
+    }
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const Control* row = controlRow(description, item.hwndItem);
+        if (row == nullptr || row->kind != ControlKind::Label) return false;
+        drawLabel(item, *row);
+        result = TRUE;
         return true;
     }
     case WM_PAINT:

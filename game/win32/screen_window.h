@@ -8,16 +8,17 @@
 
 // What the end screen and the credits screen are both made of.
 
-// A hidden screen: no frame, out of the task bar, laid out for the description's size.
+// A hidden screen: no frame, laid out for the description's size.
 HWND createScreenWindow(const wchar_t* className, const grix::ui::WindowDescription& description);
 
 // Maximized over the available area (the task bar stays in view), above the program's
-// other windows, with the focus on its CHIUDI.
+// other windows, with the focus on its CHIUDI; out of the task bar, but among the windows
+// the keyboard switches between.
 void showScreen(HWND screen, const grix::ui::WindowDescription& description);
 
-// The messages both screens answer alike: their size when maximized, background, label
-// colours, the banner with its outline, CHIUDI and the lack of a default button. True when
-// `result` holds the answer.
+// The messages both screens answer alike: their size when maximized, a new scale, the task
+// bar made again, background, label colours, the banner with its outline, CHIUDI and the
+// lack of a default button. True when `result` holds the answer.
 bool handleScreenMessage(HWND screen, const grix::ui::WindowDescription& description, UINT message,
                          WPARAM wParam, LPARAM lParam, LRESULT& result);
 

@@ -79,6 +79,7 @@ private slots:
     void cleanup();
 
     void window();
+    void unreadableSystemColourGivesWayToWhite();
     void labels_data();
     void labels();
     void bannerAndButton();
@@ -118,6 +119,19 @@ void FineTest::window()
     if (QTest::currentTestFailed()) return;
     QVERIFY(fine->autoFillBackground());
     QVERIFY(topLevelNamed("conclusione") != nullptr); // shown while the end screen loaded
+}
+
+// Where the title-bar text is black, the end screen's blue and brown would fade into it.
+void FineTest::unreadableSystemColourGivesWayToWhite()
+{
+    closeAllWindows();
+    const QPalette desktop = QApplication::palette();
+    QPalette blackTitleText = desktop;
+    blackTitleText.setColor(QPalette::HighlightedText, Qt::black);
+    QApplication::setPalette(blackTitleText);
+    fine = new Fine;
+    QApplication::setPalette(desktop);
+    QCOMPARE(fine->palette().color(fine->backgroundRole()), QColor(Qt::white));
 }
 
 void FineTest::labels_data()

@@ -1,12 +1,13 @@
 // Drives the Win32 windows in this process, as the learner would through their controls,
 // and checks them against the description. Prints one line per failed check and ends with
 // status 0 only when every check held.
-//   grix_win32_front_test.exe lesson | credits_first
+//   grix_win32_front_test.exe lesson | credits_first | looks
 #include "banner.h"
 #include "controls.h"
 #include "display_font.h"
 #include "form1.h"
 #include "program.h"
+#include "screen_looks.h"
 #include "wide_text.h"
 
 #include <conclusione_description.h>
@@ -100,6 +101,18 @@ const wchar_t* className(ui::ControlKind kind)
     }
 }
 
+// Whether the text is one the end screen's message line shows in its cycle.
+bool isCycleText(const ui::WindowDescription& description, const ui::Control& row,
+                 const std::string& shown)
+{
+    if (description.name != ui::fine::kWindow.name || row.name != ui::fine::kMessageLabel)
+        return false;
+    for (const ui::fine::CycleRow& step : ui::fine::kMessageCycle) {
+        if (step.text == shown) return true;
+    }
+    return false;
+}
+
 // Every control row that is a window: its class, text, place, font and, on the screens,
 // the colour and transparency its window gives it.
 void checkControls(HWND window, const ui::WindowDescription& description)
@@ -115,8 +128,9 @@ void checkControls(HWND window, const ui::WindowDescription& description)
         GetClassNameW(control, classBuffer, 64);
         check(_wcsicmp(classBuffer, className(row.kind)) == 0,
               name + " is a " + narrow(className(row.kind)) + ", not " + narrow(classBuffer));
-        check(text(control) == row.text, name + " reads '" + text(control) + "'");
-        const RECT wanted = pixelRect(row.place);
+        check(text(control) == row.text || isCycleText(description, row, text(control)),
+              name + " reads '" + text(control) + "'");
+        const RECT wanted = pixelRect(row.place, dotsPerInch(window));
         const RECT place = placeInClient(window, control);
         check(EqualRect(&place, &wanted) != FALSE,
               name + " is at " + describe(place) + ", not " + describe(wanted));
@@ -124,9 +138,24 @@ void checkControls(HWND window, const ui::WindowDescription& description)
         LOGFONTW font{};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
                    &font);
-        if (!row.font.family.empty()) {
+        if (row.font.family.empty()) {
+            // The desktop's font for dialogs, given for the whole desktop's dots per inch.
+            NONCLIENTMETRICSW metrics{};
+            metrics.cbSize = sizeof metrics;
+            SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
             HDC screen = GetDC(nullptr);
-            const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+            const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+            ReleaseDC(nullptr, screen);
+            const LONG height =
+                MulDiv(metrics.lfMessageFont.lfHeight, dotsPerInch(window), systemDpi);
+            check(std::wcscmp(font.lfFaceName, metrics.lfMessageFont.lfFaceName) == 0 &&
+                      font.lfHeight == height,
+                  name + " is in " + narrow(font.lfFaceName) + " " + std::to_string(font.lfHeight) +
+                      ", not the desktop's " + narrow(metrics.lfMessageFont.lfFaceName) + " " +
+                      std::to_string(height));
+        } else {
+            HDC screen = GetDC(nullptr);
+            const int dpi = dotsPerInch(window);
             const LONG height = -std::lround(row.font.points * dpi / 72.0);
             check(font.lfHeight == height, name + "'s font is " + std::to_string(font.lfHeight) +
                                                " pixels high, not " + std::to_string(height));
@@ -164,8 +193,8 @@ void checkDialog(HWND form)
     check(text(form) == described.caption, "Form1's caption reads '" + text(form) + "'");
     RECT client;
     GetClientRect(form, &client);
-    check(client.right == pixels(described.clientWidth) &&
-              client.bottom == pixels(described.clientHeight),
+    check(client.right == pixels(described.clientWidth, dotsPerInch(form)) &&
+              client.bottom == pixels(described.clientHeight, dotsPerInch(form)),
           "Form1's client area is " + describe(client));
     const LONG_PTR style = GetWindowLongPtrW(form, GWL_STYLE);
     check((style & WS_THICKFRAME) && (style & WS_SYSMENU) && (style & WS_CAPTION),
@@ -357,10 +386,12 @@ void checkScreen(HWND screen, const ui::WindowDescription& described)
           name + " is at " + describe(place) + ", not the work area " + describe(monitor.rcWork));
     const LONG_PTR style = GetWindowLongPtrW(screen, GWL_STYLE);
     check(!(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU)), name + " has no frame");
+    // Tool windows are left out of Alt+Tab; a hidden owner keeps a window out of the task
+    // bar, and Alt+Tab then lists the owner's last active window.
     HWND owner = GetWindow(screen, GW_OWNER);
-    check((GetWindowLongPtrW(screen, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && owner != nullptr &&
+    check(!(GetWindowLongPtrW(screen, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) && owner != nullptr &&
               !IsWindowVisible(owner),
-          name + " is a tool window with a hidden owner, out of the task bar");
+          name + " is not a tool window and has a hidden owner");
     check(text(screen) == described.caption, name + "'s caption reads '" + text(screen) + "'");
     checkControls(screen, described);
 }
@@ -407,6 +438,26 @@ void click(HWND window, const ui::WindowDescription& described)
     pump(200);
 }
 
+const Check checkText = [](bool holds, const char* what) { check(holds, what); };
+
+// What the end screen shows, read back from the screen, at the desktop's scale and then
+// moved to a monitor at 120 dpi, where Windows suggests the same place: the controls,
+// their fonts, the banner and the lines all follow the new scale.
+void checkEndScreenLooks(HWND end)
+{
+    checkEndScreenColours(end, checkText);
+    checkBannerScaled(end, checkText);
+    checkTextRows(end, ui::fine::kWindow, checkText);
+    RECT place;
+    GetWindowRect(end, &place);
+    SendMessageW(end, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&place));
+    pump(300);
+    check(dotsPerInch(end) == 120, "the end screen takes the new dots per inch");
+    checkControls(end, ui::fine::kWindow);
+    checkBannerScaled(end, checkText);
+    checkTextRows(end, ui::fine::kWindow, checkText);
+}
+
 int playLesson()
 {
     form1::show();
@@ -431,6 +482,7 @@ int playLesson()
               banner.bmWidth == 512 && banner.bmHeight == 46,
           "the banner is decoded at 512 x 46");
     checkMessageCycle(screens.end, shownAt);
+    checkEndScreenLooks(screens.end);
 
     press(VK_RETURN); // Enter on the end screen's CHIUDI
     check(!IsWindow(screens.end), "Enter on CHIUDI closes the end screen, timers and all");
@@ -438,6 +490,7 @@ int playLesson()
     check(GetActiveWindow() == screens.credits, "the credits become the active window");
     check(GetFocus() == controlWindow(screens.credits, ui::conclusione::kWindow, ui::kCloseButton),
           "the credits' CHIUDI has the focus");
+    checkTextRows(screens.credits, ui::conclusione::kWindow, checkText);
     press(VK_RETURN);
     check(!IsWindow(screens.credits) && quitPosted, "Enter on the credits' CHIUDI ends it all");
     return failures == 0 ? 0 : 1;
@@ -460,6 +513,36 @@ int closeCreditsFirst()
     return failures == 0 ? 0 : 1;
 }
 
+// What the end screen shows, read back from the screen.
+// The same at another scale of the whole desktop, with the dialog moved to a monitor at
+// 120 dpi first.
+int checkLooks()
+{
+    form1::show();
+    pump(300);
+    HWND form = topWindow(ui::form1::kWindow);
+    if (form == nullptr) return 1;
+    RECT frame;
+    GetWindowRect(form, &frame);
+    RECT suggested = {frame.left, frame.top, frame.left + (frame.right - frame.left) * 120 / 96,
+                      frame.top + (frame.bottom - frame.top) * 120 / 96};
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&suggested));
+    pump(200);
+    check(dotsPerInch(form) == 120, "Form1 takes the new dots per inch");
+    checkControls(form, ui::form1::kWindow);
+
+    Clock::time_point shownAt;
+    const Screens screens = rightAnswer(form, shownAt);
+    if (screens.end == nullptr || screens.credits == nullptr) return 1;
+    pump(500);
+    checkEndScreenLooks(screens.end);
+    click(screens.end, ui::fine::kWindow);
+    pump(300);
+    checkTextRows(screens.credits, ui::conclusione::kWindow, checkText);
+    click(screens.credits, ui::conclusione::kWindow);
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -474,8 +557,10 @@ int main(int argc, char* argv[])
         status = playLesson();
     } else if (mode == "credits_first") {
         status = closeCreditsFirst();
+    } else if (mode == "looks") {
+        status = checkLooks();
     } else {
-        std::printf("usage: %s lesson|credits_first\n", argv[0]);
+        std::printf("usage: %s lesson|credits_first|looks\n", argv[0]);
         return status;
     }
     std::printf("%s: %d failed checks\n", mode.c_str(), failures);

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Runs a command on an Xvfb display of its own, with no window manager, and ends with the
-# command's status.
+# Runs a command on an Xvfb display of its own (1024x768, or GRIX_DISPLAY_SIZE), with no
+# window manager, and ends with the command's status.
 #   on_own_display.sh COMMAND [ARGUMENT...]
 set -eu
 # shellcheck source=tests/lib/xvfb.sh
 . "$(dirname "$0")/../../../tests/lib/xvfb.sh"
 work=$(mktemp -d)
 trap 'kill "$grix_xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-grix_start_xvfb "$work"
+grix_start_xvfb "$work" "${GRIX_DISPLAY_SIZE:-1024x768}"
 status=0
 "$@" || status=$?
 exit "$status"

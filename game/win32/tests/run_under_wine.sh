@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine on the X display in $DISPLAY, in a Wine session of its
-# own in the given prefix, and ends with the program's exit status.
+# own in the given prefix, and ends with the program's exit status. The desktop has 96 dots
+# per inch, or GRIX_WINE_DPI.
 #   run_under_wine.sh PREFIX PROGRAM.exe [ARGUMENT...]
 set -eu
 # shellcheck source=tests/lib/wine_session.sh
@@ -11,6 +12,11 @@ shift
 # The session ends however this script ends.
 trap grix_stop_wine_session EXIT
 grix_start_wine_session
+
+# Set on every run, so that no run keeps the scale an earlier one left in the prefix.
+dpi=${GRIX_WINE_DPI:-96}
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    </dev/null >/dev/null 2>&1 || { echo "could not set $dpi dpi in $WINEPREFIX" >&2; exit 1; }
 
 wine "$@" &
 program=$!

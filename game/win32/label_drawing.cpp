@@ -1,0 +1,107 @@
+#include "label_drawing.h"
+
+#include "controls.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr DWORD tableTag(const char (&name)[5])
+{
+    return static_cast<DWORD>(name[0]) | static_cast<DWORD>(name[1]) << 8 |
+           static_cast<DWORD>(name[2]) << 16 | static_cast<DWORD>(name[3]) << 24;
+}
+
+// A big-endian 16-bit field of a font table.
+bool readField(HDC dc, DWORD table, DWORD offset, std::int16_t& value)
+{
+    unsigned char bytes[2];
+    if (GetFontData(dc, table, offset, bytes, 2) != 2) return false;
+    value = static_cast<std::int16_t>(bytes[0] << 8 | bytes[1]);
+    return true;
+}
+
+int textWidth(HDC dc, const std::wstring& text)
+{
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+} // namespace
+
+LineMetrics lineMetrics(HDC dc)
+{
+    TEXTMETRICW text{};
+    GetTextMetricsW(dc, &text);
+    std::int16_t unitsPerEm = 0;
+    std::int16_t ascender = 0;
+    std::int16_t descender = 0;
+    std::int16_t lineGap = 0;
+    if (!readField(dc, tableTag("head"), 18, unitsPerEm) || unitsPerEm <= 0 ||
+        !readField(dc, tableTag("hhea"), 4, ascender) ||
+        !readField(dc, tableTag("hhea"), 6, descender) ||
+        !readField(dc, tableTag("hhea"), 8, lineGap)) {
+        return {static_cast<double>(text.tmAscent),
+                static_cast<double>(text.tmHeight + text.tmExternalLeading)};
+    }
+    const double pixelsPerUnit =
+        static_cast<double>(text.tmHeight - text.tmInternalLeading) / unitsPerEm;
+    return {ascender * pixelsPerUnit, (ascender - descender + lineGap) * pixelsPerUnit};
+}
+
+std::vector<std::wstring> wrappedLines(HDC dc, const std::wstring& text, int width)
+{
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t blank = text.find(L' ', at);
+        if (blank == std::wstring::npos) blank = text.size();
+        const std::wstring word = text.substr(at, blank - at);
+        const std::wstring longer = line.empty() ? word : line + L' ' + word;
+        if (!line.empty() && textWidth(dc, longer) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+        at = blank + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+void drawLabel(const DRAWITEMSTRUCT& item, const grix::ui::Control& row)
+{
+    HDC dc = item.hDC;
+    const RECT& place = item.rcItem;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(item.hwndItem)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(item.hwndItem, text.data(), static_cast<int>(text.size()))));
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    if (row.colour) SetTextColor(dc, colourRef(*row.colour));
+    SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
+    const int width = place.right - place.left;
+    // A framed label keeps its text half an "x" below the frame, as the other front does.
+    const int top = place.top + (row.border ? textWidth(dc, L"x") / 2 : 0);
+    const LineMetrics metrics = lineMetrics(dc);
+    const std::vector<std::wstring> lines =
+        row.wordWrap ? wrappedLines(dc, text, width) : std::vector<std::wstring>{text};
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::wstring& line = lines[index];
+        const int spare = width - textWidth(dc, line);
+        int x = place.left;
+        if (row.align == grix::ui::Align::Centre) x += spare / 2;
+        if (row.align == grix::ui::Align::Right) x += spare;
+        const int baseline =
+            top + static_cast<int>(
+                      std::lround(metrics.ascent + static_cast<double>(index) * metrics.pitch));
+        ExtTextOutW(dc, x, baseline, ETO_CLIPPED, &place, line.c_str(),
+                    static_cast<UINT>(line.size()), nullptr);
+    }
+    SelectObject(dc, previous);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <window_description.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The screens' labels are drawn by the screens themselves, line by line, so that their lines
+// sit where the Linux front's do: the toolkit there spaces lines by the font's horizontal
+// header (ascender, descender and line gap), where GDI's own text drawing spaces them by
+// the font's Windows metrics, a fifth taller for the bundled lettering.
+
+// Where a font puts its lines, in pixels: the first baseline below the label's top, and
+// the distance from one baseline to the next.
+struct LineMetrics {
+    double ascent;
+    double pitch;
+};
+
+// The metrics of the font selected in `dc`.
+LineMetrics lineMetrics(HDC dc);
+
+// The text broken at blanks into lines no wider than `width`, as the font in `dc` measures
+// them; a word longer than the width keeps a line of its own.
+std::vector<std::wstring> wrappedLines(HDC dc, const std::wstring& text, int width);
+
+// Draws a label's text from the owner-draw request of its control: each line centred or
+// aligned as the row says, in the row's colour, on the background already there.
+void drawLabel(const DRAWITEMSTRUCT& item, const grix::ui::Control& row);

@@ -1,0 +1,23 @@
+#include "taskbar.h"
+
+#include <shobjidl.h>
+#include <wrl/client.h>
+
+using Microsoft::WRL::ComPtr;
+
+void keepOutOfTaskbar(HWND window)
+{
+    ComPtr<ITaskbarList> taskbar;
+    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&taskbar))) ||
+        FAILED(taskbar->HrInit())) {
+        return;
+    }
+    taskbar->DeleteTab(window);
+}
+
+UINT taskbarCreatedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
