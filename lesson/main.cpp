@@ -128,7 +128,7 @@ int prepara(const Call& call)
     const Target target = theTarget(call);
     return runAs(target.user, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
-        std::cout << "Per cominciare apri un terminale in "
+        std::cout << "Per cominciare " << kPlatformTexts.openTerminal << " in "
                   << shown(LessonPaths(target.folder).commands) << " e leggi LEGGIMI.txt.\n";
         return kDone;
     });

@@ -11,6 +11,7 @@
 namespace fs = std::filesystem;
 
 const PlatformTexts kPlatformTexts = {
+    "apri un terminale",
     "~/",
     "prepara se serve e apre un terminale in comandi/",
     "Lanciato da root sulla cartella di uno studente, lavora con i diritti\n"
