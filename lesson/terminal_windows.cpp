@@ -37,7 +37,7 @@ void sayWhatToDo(const std::string& text)
 {
     std::cout << text << "\n";
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) <= 1) {
+    if (GetConsoleWindow() && GetConsoleProcessList(processes, 2) == 1) {
         std::cout.flush();
         MessageBoxW(nullptr, widened(text).c_str(), L"Grix", MB_OK | MB_ICONWARNING);
     }
