@@ -91,6 +91,12 @@ Verdict checkLesson(const fs::path& folder)
     std::error_code error;
     const std::optional<Folder> root = openFolder(folder, error);
     if (!root && error == std::errc::no_such_file_or_directory) {
+        // A pattern the teacher's shell could not expand: it cannot see into private homes.
+        if (pathText(folder).find('*') != std::string::npos) {
+            return {false, false, "la cartella " + shown(folder) + " non esiste",
+                    "Per controllare tutta la classe: " +
+                        std::string(kPlatformTexts.wholeClassCheck)};
+        }
         return {false, false, "la cartella " + shown(folder) + " non esiste",
                 "Preparala con: grix-lezione prepara " + commandQuoted(folder)};
     }

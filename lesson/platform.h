@@ -33,6 +33,7 @@ std::string commandQuoted(const std::filesystem::path& path);
 
 // Words of the messages that differ.
 struct PlatformTexts {
+    std::string_view wholeClassCheck;  // the command that checks every learner
     std::string_view openTerminal;     // what to open to begin, after "Per cominciare"
     std::string_view homeFolder;       // the default lesson folder, as a user writes it
     std::string_view openHelp;         // what apri does, in the help

@@ -11,6 +11,7 @@
 namespace fs = std::filesystem;
 
 const PlatformTexts kPlatformTexts = {
+    "sudo grix-lezione controlla --classe",
     "apri un terminale",
     "~/",
     "prepara se serve e apre un terminale in comandi/",

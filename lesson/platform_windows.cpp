@@ -12,6 +12,7 @@
 namespace fs = std::filesystem;
 
 const PlatformTexts kPlatformTexts = {
+    "grix-lezione controlla --classe, da amministratore",
     "apri il Prompt dei comandi",
     "%USERPROFILE%\\",
     "prepara se serve e apre il Prompt dei comandi in comandi\\",

@@ -86,25 +86,27 @@ play_credits_closed_first() {
 }
 
 # The end screen's message line, watched from before the click on OK: the first change is
-# the end screen appearing, the next ones its texts at 3.5 s and 6.0 s (the appearance is
-# seen a little late when the machine is busy, so the second step is measured from the
-# first).
+# the end screen appearing, the next ones its texts after the cycle's first interval and
+# after the second (the appearance is seen a little late when the machine is busy, so the
+# second step is measured from the first).
 play_message_changes() {
     open_dialog_for_clicks "$@"
     e2e_type_path '\\SERVER\DISCO SERVER'
     local x y width watcher changes
     read -r x y width _ <<<"$(work_area)"
-    "$here/watch_changes.py" "$x" $((y + frase_top)) "$width" "$frase_height" 9 \
-        >"$e2e_work/changes" &
+    "$here/watch_changes.py" "$x" $((y + frase_top)) "$width" "$frase_height" \
+        $(((first_message_ms + second_message_ms) / 1000 + 3)) >"$e2e_work/changes" &
     watcher=$!
     wait_until 10 grep -q watching "$e2e_work/changes" || fail "the screen could not be watched"
     click_ok_for_end_screens
     wait "$watcher" || fail "the screen could not be watched (python3-pil is needed)"
     changes=$(grep -v watching "$e2e_work/changes" | tr '\n' ' ')
-    awk -v changes="$changes" 'BEGIN {
+    awk -v changes="$changes" -v first="$first_message_ms" -v second="$second_message_ms" 'BEGIN {
         n = split(changes, at, " ")
-        exit !(n >= 3 && at[2] - at[1] >= 3.0 && at[2] - at[1] <= 4.0 &&
-               at[3] - at[2] >= 2.2 && at[3] - at[2] <= 2.8) }' ||
+        first /= 1000
+        second /= 1000
+        exit !(n >= 3 && at[2] - at[1] >= first - 0.5 && at[2] - at[1] <= first + 0.5 &&
+               at[3] - at[2] >= second - 0.3 && at[3] - at[2] <= second + 0.3) }' ||
         fail "the message line changed at ${changes}s (the end screen appeared at the first)"
     echo "message line changes at: ${changes}s"
     e2e_close_screens_with_clicks

@@ -8,6 +8,9 @@
 # Needs Xvfb, xdotool and xprop/xwininfo (x11-utils); openbox or weston where a play wants
 # a window manager.
 
+# shellcheck source=tests/lib/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/xvfb.sh"
+
 for e2e_tool in Xvfb xdotool xprop xwininfo; do
     command -v "$e2e_tool" >/dev/null 2>&1 ||
         { echo "$e2e_tool is missing: apt-get install xvfb xdotool x11-utils" >&2; exit 1; }
@@ -47,18 +50,20 @@ wait_until() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# The window titles, as patterns for xdotool.
-dialog_title='^Connetti unit.* a rete$'
-error_title='^Rete di Windows$'
-end_title='^Fine  - Quorvane -$'
-credits_title='^Conclusione$'
-
-# Places in pixels of the client areas (twips / 15), and the centres clicked.
-ok_x=372 ok_y=20                        # Form1's OK, at 336,8 and 73 x 25
-annulla_x=372 annulla_y=52              # Form1's Annulla, at 336,40 and 73 x 25
-end_close_x=396 end_close_y=456         # Fine's CHIUDI, at 360,440 and 73 x 33
-credits_close_x=384 credits_close_y=484 # the credits' CHIUDI, at 344,472 and 81 x 25
-frase_top=504 frase_height=25           # Fine's line of messages, the whole width
+# From the description, written by the build: the window titles as patterns for xdotool
+# ($dialog_title, $error_title, $end_title, $credits_title, and $dialog_caption as it
+# stands), the dialog's client size ($dialog_width, $dialog_height) and the centres clicked
+# in pixels of the client areas ($ok_x $ok_y, $annulla_x $annulla_y, $end_close_x
+# $end_close_y, $credits_close_x $credits_close_y), Fine's line of messages ($frase_top,
+# $frase_height; the whole width) and the message cycle's first two intervals
+# ($first_message_ms, $second_message_ms).
+if [ ! -r "${GRIX_PLAY_DESCRIPTION:-}" ]; then
+    echo "GRIX_PLAY_DESCRIPTION must name the play_description.sh the build writes into" \
+        "game/e2e/ of its folder: run the plays through ctest" >&2
+    exit 1
+fi
+# shellcheck source=/dev/null # written by the build
+. "$GRIX_PLAY_DESCRIPTION"
 
 windows_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 window_named() { windows_named "$1" | head -n 1; }
@@ -97,11 +102,10 @@ program_ended() { ! kill -0 "$e2e_app" 2>/dev/null; }
 
 # Starts Xvfb at the given size (WIDTHxHEIGHT) and exports its DISPLAY.
 e2e_start_display() {
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$e2e_work/display" \
-        2>"$e2e_work/xvfb.log" &
-    e2e_pids+=($!)
-    wait_until 10 test -s "$e2e_work/display" || fail "Xvfb did not start: $(cat "$e2e_work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$e2e_work/display")"
+    local started=0
+    grix_start_xvfb "$e2e_work" "$1" || started=$?
+    [ -z "$grix_xvfb_pid" ] || e2e_pids+=("$grix_xvfb_pid")
+    [ "$started" -eq 0 ] || fail "no X display to play on"
 }
 
 e2e_start_openbox() {

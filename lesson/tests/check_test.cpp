@@ -199,6 +199,16 @@ TEST(Controlla, AFolderThatIsNotThereIsNotDone)
     EXPECT_EQ(result.status, 1);
 }
 
+TEST(Controlla, AStarLeftByTheShellPointsToTheWholeClass)
+{
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "*" / "lezione-grix";
+    const LauncherResult result = runLauncher({{"controlla", folder.string()}});
+    EXPECT_EQ(result.out, "Passo 2 non ancora fatto: la cartella " + folder.string() +
+                              " non esiste.\nPer controllare tutta la classe: sudo grix-lezione "
+                              "controlla --classe\n");
+}
+
 TEST(Controlla, AFolderClosedToTheCheckerIsNotCalledMissing)
 {
     ScratchFolder scratch;

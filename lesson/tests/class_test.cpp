@@ -32,7 +32,10 @@ class WholeClass : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!runningAsRoot()) GTEST_SKIP() << "only root can stand in an account database";
+        if (!mountNamespacesWork()) {
+            GTEST_SKIP() << "needs root and a mount namespace (unshare -m), to stand in an "
+                            "account database";
+        }
         std::string passwd = "root:x:0:0:root:/root:/bin/sh\n";
         for (const Person& person : kPeople) {
             const fs::path home = scratch.path() / person.name;

@@ -42,6 +42,14 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
+bool mountNamespacesWork()
+{
+    static const bool works =
+        runningAsRoot() &&
+        ToolProcess("/usr/bin/unshare", {"-m", "/bin/true"}, "/").finish().status == 0;
+    return works;
+}
+
 LauncherResult runLauncher(const LauncherCall& call)
 {
     const fs::path program = call.asUser ? launcherForOthers(call.program) : call.program;

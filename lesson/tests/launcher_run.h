@@ -28,6 +28,10 @@ LauncherResult runLauncher(const LauncherCall& call);
 
 bool runningAsRoot();
 
+// Whether this process may start programs in a mount namespace of their own (root, and not
+// in a chroot, whose / is no mount point of its own).
+bool mountNamespacesWork();
+
 // A fresh empty folder, removed with everything in it afterwards.
 class ScratchFolder {
 public:

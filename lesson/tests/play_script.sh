@@ -6,11 +6,13 @@ project=$1
 failures=0
 
 # expected status | text expected in the output | GRIX_LESSON_DIR | arguments...
+# The script is run as $play: the project's own, or the same reached through a link.
+play=$project/scripts/play
 check() {
     local status=$1 text=$2 lesson=$3 got output
     shift 3
     set +e
-    output=$(GRIX_LESSON_DIR=$lesson "$project/scripts/play" "$@" </dev/null 2>&1)
+    output=$(GRIX_LESSON_DIR=$lesson "$play" "$@" </dev/null 2>&1)
     got=$?
     set -e
     if [ "$got" != "$status" ] || [[ $output != *"$text"* ]]; then
@@ -30,4 +32,10 @@ check 2 "Argomento sconosciuto: 'GRIX_BUILD_GAME=OFF'" "$outside" GRIX_BUILD_GAM
 check 2 "Argomento sconosciuto: '-D'" "$outside" -D
 check 2 "è dentro il progetto" "$project/lezione" -DGRIX_BUILD_GAME=OFF
 check 2 "è dentro il progetto" "$project/." -DCMAKE_BUILD_TYPE=Release
+# A link to the project is the project, whichever side of the check it stands on.
+ln -s "$project" "$outside/progetto"
+check 2 "è dentro il progetto" "$outside/progetto/lezione" -DGRIX_BUILD_GAME=OFF
+play=$outside/progetto/scripts/play
+check 2 "è dentro il progetto" "$project/lezione" -DGRIX_BUILD_GAME=OFF
+check 2 "è dentro il progetto" "$outside/progetto/lezione" -DGRIX_BUILD_GAME=OFF
 [ "$failures" -eq 0 ]

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <ostream>
+#include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -62,6 +65,47 @@ TEST(Prepara, RemovesTheScratchFilesOfAnInterruptedRunOnly)
                                         "windows/lmhosts.nuovo-mio"}));
 }
 
+// The learner's edited files, and whether each is still whole somewhere in its folder.
+bool keptWhole(const fs::path& folder, const std::string& bytes)
+{
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (readFile(entry.path()) == bytes) return true;
+    return false;
+}
+
+TEST(Launcher, KilledAtAnyMomentLeavesEveryFileWholeAndTheNextRunClean)
+{
+    const std::string readme = readFile(kKitData / "LEGGIMI.txt");
+    const std::string starter = readFile(kKitData / "lmhosts");
+    std::mt19937 random(20261224);
+    for (int run = 0; run < 60; ++run) {
+        ScratchFolder scratch;
+        const fs::path folder = scratch.path() / "lezione";
+        fs::create_directories(folder / "comandi");
+        fs::create_directories(folder / "windows");
+        writeFile(folder / "comandi" / "LEGGIMI.txt", "appunti\n");
+        writeFile(folder / "windows" / "lmhosts", "prova\n");
+        const std::vector<std::string> args =
+            run % 2 == 0 ? std::vector<std::string>{"prepara", folder.string()}
+                         : std::vector<std::string>{"azzera", "--si", folder.string()};
+        ToolProcess launcher(LAUNCHER_PATH, args, scratch.path());
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        launcher.signal(SIGKILL);
+        launcher.finish();
+
+        const std::string hosts = readFile(folder / "windows" / "lmhosts");
+        const std::string text = readFile(folder / "comandi" / "LEGGIMI.txt");
+        EXPECT_TRUE(hosts == "prova\n" || hosts == starter) << run;
+        EXPECT_TRUE(text == "appunti\n" || text == readme) << run;
+        EXPECT_TRUE(keptWhole(folder / "windows", "prova\n")) << run;
+        EXPECT_TRUE(keptWhole(folder / "comandi", "appunti\n")) << run;
+        ASSERT_EQ(runLauncher({{"prepara", folder.string()}}).status, 0);
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".grix-nuovo-"))
+                << entry.path();
+    }
+}
+
 // What the verb printed and the files left, on a disk that is full once the lesson is laid
 // out and the learner has edited both files. Root only: the disk is a small memory file
 // system of a mount namespace of its own.
@@ -112,7 +156,9 @@ echo "stato $?" >&2
 
 TEST(FullDisk, LeavesTheLearnersFilesWholeAndSaysNothingChanged)
 {
-    if (!runningAsRoot()) GTEST_SKIP() << "only root can mount a small disk";
+    if (!mountNamespacesWork()) {
+        GTEST_SKIP() << "needs root and a mount namespace (unshare -m), to mount a small disk";
+    }
     for (const std::vector<std::string>& verb :
          {std::vector<std::string>{"prepara"}, std::vector<std::string>{"azzera", "--si"}}) {
         const FullDisk seen = onAFullDisk(verb);

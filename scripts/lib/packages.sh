@@ -3,9 +3,15 @@
 # The packages that every build needs, and those the game window adds.
 GRIX_BUILD_PACKAGES="cmake g++ make"
 GRIX_GAME_PACKAGES="qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core qt6-translations-l10n"
-# The Windows kit: its cross compiler, and Wine to test the programs it makes.
-GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64"
-GRIX_WINDOWS_TEST_PACKAGES="wine wine64"
+# What the learner's shell from ./scripts/play offers: a pager for LEGGIMI.txt and a plain
+# editor for lmhosts, which a minimal system lacks.
+GRIX_LEARNER_PACKAGES="less nano"
+# The Windows kit: its cross compiler and the MSI's builder (wixl, with msitools' msibuild
+# and msiinfo); the signer, for a lab that signs its kit; Wine to test the programs, and a
+# throwaway certificate to test the signing.
+GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64 wixl msitools"
+GRIX_WINDOWS_SIGN_PACKAGES="osslsigncode"
+GRIX_WINDOWS_TEST_PACKAGES="wine wine64 $GRIX_WINDOWS_SIGN_PACKAGES openssl"
 # clang with its sanitizer and libFuzzer runtimes, and the symbolizer for readable reports.
 GRIX_SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
 
@@ -17,8 +23,17 @@ grix_missing_packages() {
     done
 }
 
+# Desktops the game's error box is played on, with their panels: only what they need to run
+# (their recommended packages would more than double the download).
+GRIX_DESKTOP_PACKAGES="xfwm4 xfce4-panel marco mate-panel mate-settings-daemon-common icewm fluxbox"
+
+# grix_install_packages [--no-install-recommends] PACKAGE...
 grix_install_packages() {
-    local missing
+    local missing only=""
+    if [ "${1:-}" = "--no-install-recommends" ]; then
+        only=$1
+        shift
+    fi
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
         echo "This script installs its packages with apt-get (Debian 12). On another system install" >&2
         echo "these by hand, then run it again: $*" >&2
@@ -38,7 +53,7 @@ grix_install_packages() {
     fi
     echo "Installing missing packages: $missing"
     # shellcheck disable=SC2086 # one word per package
-    if ! $sudo apt-get update -q || ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $missing; then
+    if ! $sudo apt-get update -q || ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $only $missing; then
         echo "Could not install: $missing" >&2
         echo "Check the network and the apt sources, or install them by hand: apt-get install -y $missing" >&2
         exit 1

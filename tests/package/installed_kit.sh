@@ -47,6 +47,18 @@ dpkg-deb -x "$deb" "$root"
 tar -tzf "$archive" | sed 's|^[^/]*/||' | grep -v '/$' | grep -v '^$' | sort >"$work/archive-files"
 diff "$work/deb-files" "$work/archive-files" >&2 ||
     fail "the .tar.gz and the .deb hold different files (lines above: < .deb only, > .tar.gz only)"
+
+# The guide's commands for the .tar.gz, with a scratch folder in place of /usr/local: the
+# launcher unpacked there finds its data, and the list-driven removal leaves no file behind.
+local_root=$work/usr-local
+mkdir -p "$local_root"
+tar -xzf "$archive" -C "$local_root" --strip-components=1
+check "prepara from the unpacked .tar.gz" 0 "" "$local_root/bin/grix-lezione" prepara "$work/lezione-tar"
+tar -tzf "$archive" | sed -n "s|^[^/]*/\(.*[^/]\)\$|$local_root/\1|p" | xargs rm -f --
+rmdir "$local_root/share/grix" "$local_root/share/doc/grix" || fail "the kit's own folders are not empty after removal"
+left=$(find "$local_root" -not -type d)
+[ -z "$left" ] || fail "removing the .tar.gz left files behind:"$'\n'"$left"
+
 bin=$root/usr/bin
 share=$root/usr/share
 export PATH="$bin:$PATH"

@@ -26,8 +26,8 @@ void PrintTo(const QuietCase& row, std::ostream* os)
 }
 
 const QuietCase kCases[] = {
-    {"NetHelp", {GRIXNET_EXE}, 1},
-    {"NbtstatUsage", {GRIXNBTSTAT_EXE}, 1},
+    {"GrixnetHelp", {GRIXNET_EXE}, 1},
+    {"GrixnbtstatUsage", {GRIXNBTSTAT_EXE}, 1},
     {"NameTableAfterItsPause", {GRIXSTAT_EXE, "-A", TEST_SERVER_ADDRESS}, 1},
 };
 

@@ -3,22 +3,14 @@
 # own in the given prefix, and ends with the program's exit status.
 #   run_under_wine.sh PREFIX PROGRAM.exe [ARGUMENT...]
 set -eu
-for tool in wine wineserver wineboot; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: apt-get install wine wine64" >&2; exit 1; }
-done
-export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+# shellcheck source=tests/lib/wine_session.sh
+. "$(dirname "$0")/../../../tests/lib/wine_session.sh"
+grix_wine_environment "$1"
 shift
 
-# Wine's own background programs keep the streams of whoever starts them: start them with
-# none, so nothing waits on them, and end the session however this script ends.
-stop_session() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
-trap stop_session EXIT
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-if ! wineboot -i </dev/null >/dev/null 2>&1; then
-    echo "wineboot could not prepare the Wine prefix $WINEPREFIX" >&2
-    exit 1
-fi
+# The session ends however this script ends.
+trap grix_stop_wine_session EXIT
+grix_start_wine_session
 
 wine "$@" &
 program=$!

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QRect>
+
+#include <optional>
+
 class QWidget;
 
 // What the program asks of an X11 desktop beyond Qt's own reach.
@@ -18,3 +22,8 @@ void keepOutOfTaskbar(QWidget* window);
 // Sends the window manager the request to maximize a mapped window, whatever Qt believes
 // the window's state to be. Does nothing where there is no X11 display.
 void requestMaximized(QWidget* window);
+
+// The mapped window's frame where the X server has it, in the program's coordinates: Qt's
+// own figure can lag behind when a window manager leaves a request unanswered. The toolkit's
+// figure where there is no X11 display.
+std::optional<QRect> placedFrame(QWidget* window);

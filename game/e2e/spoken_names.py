@@ -1,11 +1,12 @@
 """Reads the game dialog's controls through the AT-SPI bus as a screen reader does, and
-checks that each has the name a reader speaks. Run on the bus the program is on."""
+checks that each has the name a reader speaks. Run on the bus the program is on.
+    spoken_names.py DIALOG_CAPTION"""
 import sys
 import time
 
 import pyatspi
 
-DIALOG = "Connetti unità a rete"
+DIALOG = sys.argv[1]  # the dialog's caption
 # Each control as a reader meets it: role, and the name it speaks. Fields are named by the
 # label they are labelled by.
 EXPECTED = [

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -91,23 +92,57 @@ private:
     bool fired = false;
 };
 
-class AvailableAreaKeeper : public QObject {
+// Waits for the window manager to have placed and framed the box, then corrects what it
+// placed badly. Moving the box before that would tell some managers (xfwm4, marco) that
+// the program chose the place, and they would keep it there.
+class BoxPlacementKeeper : public QObject {
 public:
-    explicit AvailableAreaKeeper(QWidget* window) : QObject(window) {}
+    explicit BoxPlacementKeeper(QWidget* box) : QObject(box), box(box)
+    {
+        settled.setSingleShot(true);
+        settled.setInterval(kSettleMs);
+        connect(&settled, &QTimer::timeout, this, &BoxPlacementKeeper::correct);
+        box->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show && event->type() != QEvent::Move) return false;
-        auto* window = static_cast<QWidget*>(watched);
-        const QRect area = window->screen()->availableGeometry();
-        const QRect frame = window->frameGeometry();
-        // The top left corner wins where the window is larger than the area.
-        const QPoint inside(
-            std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
-            std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-        if (inside != frame.topLeft()) window->move(inside);
+        if (watched == box) {
+            if (event->type() == QEvent::Show) box->windowHandle()->installEventFilter(this);
+            return false;
+        }
+        // Managers map the box, then may reparent or move it: the place counts once they
+        // have been quiet for a moment.
+        if (!done && (event->type() == QEvent::Expose || event->type() == QEvent::Move) &&
+            box->windowHandle()->isExposed())
+            settled.start();
         return false;
     }
+
+private:
+    static constexpr int kSettleMs = 60;
+    // A manager that keeps refusing (weston places every window itself) is not asked forever.
+    static constexpr int kCorrections = 3;
+
+    void correct()
+    {
+        const std::optional<QRect> frame = placedFrame(box);
+        if (!frame) return;
+        QWidget* owner = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+        const QRect ownerFrame = owner != nullptr ? placedFrame(owner).value_or(*frame) : *frame;
+        const QPoint place = placeOverOwner(*frame, ownerFrame, box->screen()->availableGeometry());
+        if (place == frame->topLeft() || correctionsLeft == 0) {
+            done = true;
+            return;
+        }
+        --correctionsLeft;
+        box->windowHandle()->setFramePosition(place);
+    }
+
+    QWidget* box;
+    QTimer settled;
+    int correctionsLeft = kCorrections;
+    bool done = false;
 };
 
 } // namespace
@@ -135,7 +170,16 @@ void bringForward(QWidget* window)
     window->activateWindow();
 }
 
-void keepWithinAvailableArea(QWidget* window)
+QPoint placeOverOwner(const QRect& frame, const QRect& owner, const QRect& area)
 {
-    window->installEventFilter(new AvailableAreaKeeper(window));
+    QPoint place = frame.topLeft();
+    if (!owner.contains(frame.center())) place = owner.center() - frame.center() + frame.topLeft();
+    // The top left corner wins where the box is larger than the area.
+    return {std::max(area.left(), std::min(place.x(), area.right() + 1 - frame.width())),
+            std::max(area.top(), std::min(place.y(), area.bottom() + 1 - frame.height()))};
+}
+
+void keepOverOwnerOnScreen(QWidget* box)
+{
+    new BoxPlacementKeeper(box);
 }

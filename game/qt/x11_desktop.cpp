@@ -1,11 +1,14 @@
 #include "x11_desktop.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -34,6 +37,70 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 xcb_window_t rootWindow(xcb_connection_t* connection)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The outermost window around the client below the root: the manager's frame, or the
+// client itself where nothing frames it.
+xcb_window_t outermostWindow(xcb_connection_t* connection, xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        if (tree == nullptr) return window;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) return window;
+        window = parent;
+    }
+}
+
+// Left, right, top and bottom, as the window manager gives them for the client.
+std::optional<std::array<int, 4>> frameExtents(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (reply == nullptr) return std::nullopt;
+    std::optional<std::array<int, 4>> sides;
+    if (xcb_get_property_value_length(reply) == 16) {
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        sides = {static_cast<int>(values[0]), static_cast<int>(values[1]),
+                 static_cast<int>(values[2]), static_cast<int>(values[3])};
+    }
+    std::free(reply);
+    return sides;
+}
+
+// The rectangle of the window in root coordinates, its border included.
+std::optional<QRect> rootRect(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* size =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (size == nullptr) return std::nullopt;
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, size->root, 0, 0), nullptr);
+    std::optional<QRect> rect;
+    if (place != nullptr) {
+        const int border = size->border_width;
+        rect = QRect(place->dst_x - border, place->dst_y - border, size->width + 2 * border,
+                     size->height + 2 * border);
+        std::free(place);
+    }
+    std::free(size);
+    return rect;
+}
+
+// Device pixels to the program's, which differ where Qt scales; Qt keeps each screen's
+// top left corner the same in both.
+QRect inProgramPixels(const QRect& rect, const QWidget* window)
+{
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    const QPoint origin = window->screen()->geometry().topLeft();
+    const QPointF topLeft = QPointF(rect.topLeft() - origin) / ratio + origin;
+    return {topLeft.toPoint(), (QSizeF(rect.size()) / ratio).toSize()};
 }
 
 } // namespace
@@ -112,7 +179,32 @@ void requestMaximized(QWidget* window)
     xcb_flush(connection);
 }
 
+std::optional<QRect> placedFrame(QWidget* window)
+{
+    xcb_connection_t* connection = programConnection();
+    if (connection == nullptr) return window->frameGeometry();
+    if (window->windowHandle() == nullptr) return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    std::optional<QRect> frame;
+    // A frame's own window may hold an invisible margin (shadows): the extents the manager
+    // gives say where the frame is drawn.
+    if (const auto sides = frameExtents(connection, id)) {
+        frame = rootRect(connection, id);
+        if (frame)
+            frame = frame->marginsAdded({(*sides)[0], (*sides)[2], (*sides)[1], (*sides)[3]});
+    } else {
+        frame = rootRect(connection, outermostWindow(connection, id));
+    }
+    if (!frame) return std::nullopt;
+    return inProgramPixels(*frame, window);
+}
+
 #else
+
+std::optional<QRect> placedFrame(QWidget* window)
+{
+    return window->frameGeometry();
+}
 
 bool x11DisplayReachable()
 {

@@ -18,7 +18,7 @@ foreach(size 16 32 48 64 128)
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
         RENAME grix.png)
 endforeach()
-install(FILES "${PROJECT_SOURCE_DIR}/lesson/org.vantomeri.GrixLezione.desktop"
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/org.vantomeri.GrixLezione.desktop"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
 if(GRIX_BUILD_GAME)
@@ -27,11 +27,11 @@ if(GRIX_BUILD_GAME)
     string(REPLACE "&" "&amp;" grix_site_url_xml "${grix_site_url_xml}")
     string(REPLACE "<" "&lt;" grix_site_url_xml "${grix_site_url_xml}")
     string(REPLACE ">" "&gt;" grix_site_url_xml "${grix_site_url_xml}")
-    configure_file("${PROJECT_SOURCE_DIR}/game/org.vantomeri.Grixrete.metainfo.xml.in"
+    configure_file("${CMAKE_CURRENT_LIST_DIR}/org.vantomeri.Grixrete.metainfo.xml.in"
         "${grix_generated}/org.vantomeri.Grixrete.metainfo.xml" @ONLY)
     install(FILES "${grix_generated}/org.vantomeri.Grixrete.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-    install(FILES "${PROJECT_SOURCE_DIR}/game/org.vantomeri.Grixrete.desktop"
+    install(FILES "${CMAKE_CURRENT_LIST_DIR}/org.vantomeri.Grixrete.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
     install(FILES "${PROJECT_SOURCE_DIR}/game/assets/fonts/OFL.txt" DESTINATION "${grix_doc_dir}")
 endif()
@@ -67,7 +67,7 @@ configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in" "${grix_generated
     @ONLY)
 file(STRINGS "${grix_generated}/changelog" grix_changelog_top LIMIT_COUNT 1)
 if(NOT grix_changelog_top MATCHES "^grix \\(${PROJECT_VERSION}\\) ")
-    message(FATAL_ERROR "cmake/debian/changelog.in must begin with an entry for version "
+    message(FATAL_ERROR "packaging/debian/changelog.in must begin with an entry for version "
                         "${PROJECT_VERSION}, the project's version; it begins: ${grix_changelog_top}")
 endif()
 # Debian wants it compressed to the maximum and without a time stamp, so that two builds
@@ -108,7 +108,7 @@ install(FILES
 
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME grix)
-set(CPACK_PACKAGE_VENDOR "G.R.X. Vantomeri crew")
+set(CPACK_PACKAGE_VENDOR "${GRIX_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "Dalvorin <${GRIX_AUTHOR_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "lesson kit on reaching a Windows file share, for Italian learners")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 
 class QObject;
@@ -21,6 +23,12 @@ void afterMapped(QWidget* below, QObject* context, std::function<void()> show);
 // after closing a window that skips the task bar, does by itself.
 void bringForward(QWidget* window);
 
-// Moves the window back within the screen's available area whenever it is shown or moved
-// partly out of it, as some window managers place message boxes.
-void keepWithinAvailableArea(QWidget* window);
+// Leaves a message box where the window manager places it, unless the manager puts it
+// beside its owner (fluxbox) or partly off the screen's available area (icewm, its title
+// above the screen): then moves it over its owner and within the area, once the box is
+// mapped and its frame known. Call before the box is shown.
+void keepOverOwnerOnScreen(QWidget* box);
+
+// Where a box with this frame goes: where it is when its centre lies on its owner's frame,
+// else centred on the owner; then moved within the area as little as needed.
+QPoint placeOverOwner(const QRect& frame, const QRect& owner, const QRect& area);

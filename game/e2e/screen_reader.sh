@@ -5,7 +5,7 @@
 set -eu
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../e2e/play_steps.sh"
+. "$here/play_steps.sh"
 
 launcher=/usr/libexec/at-spi-bus-launcher
 [ -x "$launcher" ] || fail "$launcher is missing: install Debian's at-spi2-core"
@@ -23,5 +23,5 @@ e2e_pids+=($!)
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_start_program env QT_QPA_PLATFORM=xcb "$program"
 e2e_wait_window "$dialog_title" >/dev/null
-/usr/bin/python3 "$here/spoken_names.py"
+/usr/bin/python3 "$here/spoken_names.py" "$dialog_caption"
 echo "PASS: a screen reader hears a name for every control of the dialog"

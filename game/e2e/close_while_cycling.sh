@@ -7,7 +7,7 @@
 #   close_while_cycling.sh PATH/TO/Grixrete
 set -eu
 program=$1
-. "$(dirname "$0")/../e2e/play_steps.sh"
+. "$(dirname "$0")/play_steps.sh"
 e2e_label=setup
 
 # Closes one screen: "end" or "credits", by its CHIUDI button or by the window manager
@@ -25,11 +25,11 @@ close_screen() {
 
 title_of() { [ "$1" = end ] && echo "$end_title" || echo "$credits_title"; }
 
-# One run: the first screen closes $moment seconds after the screens open, the second
-# one a second later.
+# One run: the first screen closes $moment_ms milliseconds after the screens open, the
+# second one a second later.
 run() {
-    local first=$1 first_how=$2 second=$3 second_how=$4 moment=$5
-    e2e_label="$first by $first_how, then $second by $second_how, at ${moment}s"
+    local first=$1 first_how=$2 second=$3 second_how=$4 moment_ms=$5
+    e2e_label="$first by $first_how, then $second by $second_how, at ${moment_ms} ms"
 
     e2e_start_program env QT_QPA_PLATFORM=xcb "$program"
     e2e_open_dialog
@@ -46,7 +46,7 @@ run() {
         fail "a double click on OK opened $(count_windows "$end_title") end screens and" \
             "$(count_windows "$credits_title") credits screens"
 
-    local wait_ms=$((opened + ${moment%.*} * 1000 + 10#${moment#*.} * 100 - $(now_ms)))
+    local wait_ms=$((opened + moment_ms - $(now_ms)))
     [ "$wait_ms" -le 0 ] || sleep "$(printf '%d.%03d' $((wait_ms / 1000)) $((wait_ms % 1000)))"
     close_screen "$first" "$first_how"
     wait_until 5 has_no_window "$(title_of "$first")" || fail "the $first screen did not close"
@@ -65,9 +65,9 @@ run() {
 
 e2e_start_display 1024x768
 e2e_start_openbox
-# Moments: in start's interval; as start fires (3.5 s); in Timer1's interval.
-for moment in 0.3 3.5 4.5; do
-    run end CHIUDI credits CHIUDI "$moment"
-    run credits CHIUDI end CHIUDI "$moment"
-    run end Alt+F4 credits Alt+F4 "$moment"
+# Moments: in the first timer's interval; as it fires; a second into the next interval.
+for moment_ms in 300 "$first_message_ms" $((first_message_ms + 1000)); do
+    run end CHIUDI credits CHIUDI "$moment_ms"
+    run credits CHIUDI end CHIUDI "$moment_ms"
+    run end Alt+F4 credits Alt+F4 "$moment_ms"
 done

@@ -56,7 +56,7 @@ void Form1::Command1_Click()
     Combo2->setEditText(qtText(described::kResetPath));
     QMessageBox box(QMessageBox::Critical, qtText(described::kErrorTitle),
                     qtText(described::kErrorText), QMessageBox::Ok, this);
-    keepWithinAvailableArea(&box);
+    keepOverOwnerOnScreen(&box);
     box.exec();
     // Without a window manager nobody else gives the keyboard back to the dialog.
     activateWindow();

@@ -3,7 +3,7 @@
 #   start_up.sh PATH/TO/Grixrete
 set -eu
 program=$1
-. "$(dirname "$0")/../e2e/play_steps.sh"
+. "$(dirname "$0")/play_steps.sh"
 
 # Without a display: one Italian line on standard error, nothing on standard output, status 1.
 no_desktop_cases=(
@@ -36,5 +36,6 @@ dialog=$(e2e_wait_window "$dialog_title")
 sleep 0.3
 [ ! -s "$e2e_work/err" ] || fail "Qt did not start on the X display at once: $(cat "$e2e_work/err")"
 size=$(xdotool getwindowgeometry "$dialog" | sed -n 's/ *Geometry: //p')
-[ "$size" = 836x250 ] || fail "at scale 2 the dialog is $size pixels, not 836x250"
+doubled=$((2 * dialog_width))x$((2 * dialog_height))
+[ "$size" = "$doubled" ] || fail "at scale 2 the dialog is $size pixels, not $doubled"
 echo "PASS: Grixrete starts as it should with and without a desktop"

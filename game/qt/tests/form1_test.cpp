@@ -68,7 +68,7 @@ private slots:
     void typedTextIsNotCompletedNorListed();
     void wrongAnswer_data();
     void wrongAnswer();
-    void errorBoxStaysWithinTheAvailableArea();
+    void errorBoxPutOffScreenComesBackOverTheDialog();
     void rightAnswerOpensTheEndScreens();
     void fieldsAreNamedByTheirLabels_data();
     void fieldsAreNamedByTheirLabels();
@@ -309,25 +309,38 @@ void Form1Test::wrongAnswer()
     QCOMPARE(combo1->currentText(), QStringLiteral("F:"));
 }
 
-void Form1Test::errorBoxStaysWithinTheAvailableArea()
+// As icewm placed it: beside the dialog, its title bar above the screen.
+void Form1Test::errorBoxPutOffScreenComesBackOverTheDialog()
 {
     const QRect area = form->screen()->availableGeometry();
+    const QRect dialog = form->frameGeometry();
     QRect frame;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
-        box->move(area.topLeft() - QPoint(80, 60)); // where icewm put it, title bar off screen
-        if (!QTest::qWaitFor([&] { return area.contains(box->frameGeometry()); }, 2000))
-            qWarning("the box stayed out of the available area");
+        box->move(area.topLeft() - QPoint(80, 60));
+        // Checked below, whether or not it came back in time.
+        (void)QTest::qWaitFor(
+            [&] {
+                return area.contains(box->frameGeometry()) &&
+                       dialog.contains(box->frameGeometry().center());
+            },
+            2000);
         frame = box->frameGeometry();
         box->button(QMessageBox::Ok)->click();
     });
     QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton);
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                  .arg(frame.x())
-                                                  .arg(frame.y())
-                                                  .arg(frame.width())
-                                                  .arg(frame.height())));
+    const QString where = QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height())
+                              .arg(dialog.x())
+                              .arg(dialog.y())
+                              .arg(dialog.width())
+                              .arg(dialog.height());
+    QVERIFY2(area.contains(frame), qPrintable(where));
+    QVERIFY2(dialog.contains(frame.center()), qPrintable(where));
 }
 
 void Form1Test::rightAnswerOpensTheEndScreens()

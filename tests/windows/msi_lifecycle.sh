@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The kit's MSI as a lab's administrator uses it, in a fresh Wine prefix with one session:
+# an older build installed silently, this build over it (files, Start-menu shortcut, the
+# entry among the installed programs), the older one refused over it, a rebuild of the same
+# version over it, the Start-menu lesson's command run as a learner would, then removal with
+# the entry's own command, which leaves a learner's lesson folder as it was. Prints how long
+# the installs and the removal took.
+#   msi_lifecycle.sh MSI STAGE WXS MAKE_MSI VERSION VENDOR READ_SHORTCUT_EXE WORK
+#                    RECORD_START_EXE
+set -eu
+
+msi=$1 stage=$2 wxs=$3 make_msi=$4 version=$5 vendor=$6 read_shortcut=$7 work=$8
+record_start=$9
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work/prefix"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+unset DISPLAY WAYLAND_DISPLAY
+trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
+# Wine's own background programs get no standard streams, so none of them holds a pipe of
+# the checks below open.
+wineserver -p </dev/null >/dev/null 2>&1 || fail "wineserver could not start in $WINEPREFIX"
+wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot could not prepare $WINEPREFIX"
+
+wine_quiet() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+unix_path() { winepath -u "$1" </dev/null 2>/dev/null; }
+windows_path() { winepath -w "$1" </dev/null 2>/dev/null; }
+millis() { date +%s%3N; }
+# The names, sizes, times and contents of everything in a folder.
+folder_state() {
+    (cd "$1" && find . -printf '%p %s %T@\n' | LC_ALL=C sort && find . -type f -exec sha256sum {} +)
+}
+
+# A 64-bit package in Italian, as the product it installs.
+msiinfo suminfo "$msi" | grep -qx 'Template: x64;1040' ||
+    fail "the package is not marked 64-bit and Italian: $(msiinfo suminfo "$msi" | grep '^Template')"
+
+# An older build and a rebuild of this version, from the same staged files.
+"$make_msi" "$wxs" "$stage" 0.0.1 "$vendor" "$work/older.msi"
+"$make_msi" "$wxs" "$stage" "$version" "$vendor" "$work/rebuild.msi"
+
+# Installs or removes silently, as a deployment script does; the status is msiexec's.
+msiexec_quiet() {
+    wine msiexec "$@" /qn </dev/null >/dev/null 2>&1
+}
+
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# The keys of the installed programs named Grix, one a line.
+grix_entries() {
+    wine_quiet reg query "$uninstall_key" /s |
+        awk '/^HKEY/ {key = $0} /^    DisplayName +REG_SZ +Grix$/ {print key}'
+}
+# The products Windows Installer holds under the name Grix: where the list of installed
+# programs takes an MSI's icon from.
+installer_products() {
+    wine_quiet reg query 'HKLM\Software\Classes\Installer\Products' /s |
+        awk '/^HKEY/ {key = $0} /^    ProductName +REG_SZ +Grix$/ {print key}'
+}
+# The value NAME of registry key KEY, as reg prints it.
+value() {
+    wine_quiet reg query "$1" /v "$2" | sed -n "s/^    $2 \{1,\}REG_[A-Z_]* \{1,\}//p"
+}
+the_entry() { # EXPECTED_VERSION
+    local entries
+    entries=$(grix_entries)
+    [ "$(printf '%s\n' "$entries" | grep -c .)" -eq 1 ] ||
+        fail "expected one Grix among the installed programs, found: ${entries:-none}"
+    [ "$(value "$entries" DisplayVersion)" = "$1" ] ||
+        fail "the installed Grix is version $(value "$entries" DisplayVersion), not $1"
+    printf '%s\n' "$entries"
+}
+
+profile=$(unix_path "$(wine_quiet cmd /c 'echo %USERPROFILE%')")
+program_files="$WINEPREFIX/drive_c/Program Files/Grix"
+[ -d "$profile" ] || fail "no user profile folder: '$profile'"
+
+# A learner's lesson folder, with their own line in lmhosts, before any install.
+lesson="$profile/lezione-grix"
+mkdir -p "$lesson/comandi" "$lesson/windows"
+cp "$stage/share/grix/LEGGIMI.txt" "$lesson/comandi/"
+printf '192.0.2.7 SERVER #PRE\r\n' >"$lesson/windows/lmhosts"
+lesson_before=$(folder_state "$lesson")
+
+msiexec_quiet /i "$(windows_path "$work/older.msi")" || fail "the older build did not install"
+the_entry 0.0.1 >/dev/null
+
+start=$(millis)
+msiexec_quiet /i "$(windows_path "$msi")" || fail "msiexec /i $(basename "$msi") /qn ended with status $?"
+install_ms=$(($(millis) - start))
+entry=$(the_entry "$version")
+
+# The files, as staged, and the Windows text of the lesson.
+installed=$(cd "$program_files" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$installed" = "LICENSE.txt OFL.txt bin/Grixnbtstat.exe bin/Grixnet.exe bin/Grixrete.exe bin/Grixstat.exe bin/grix-lezione.exe share/grix/LEGGIMI.txt share/grix/lmhosts " ] ||
+    fail "%ProgramFiles%\\Grix holds: $installed"
+for file in $installed; do
+    cmp -s "$stage/$file" "$program_files/$file" || fail "$file is not the file the kit was built with"
+done
+head -n 1 "$program_files/share/grix/LEGGIMI.txt" | grep -q $'\r$' ||
+    fail "the installed LEGGIMI.txt does not have Windows line ends"
+
+# Windows puts the shortcuts of a per-machine install in the Start menu of all users;
+# Wine 8 puts them in the installing user's. Either way there is one Grix folder, holding
+# the game window and the lesson.
+menus=()
+for programs in "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs" \
+    "$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"; do
+    [ -d "$programs/Grix" ] && menus+=("$programs/Grix")
+done
+[ "${#menus[@]}" -eq 1 ] || fail "expected one Start-menu folder Grix, found ${#menus[@]}"
+menu=${menus[0]}
+[ "$(ls "$menu" | tr '\n' '/')" = "Grixrete.lnk/Lezione di rete.lnk/" ] ||
+    fail "the Start-menu folder Grix holds: $(ls "$menu" | tr '\n' ' ')"
+bin_folder='C:\Program Files\Grix\bin'
+for wanted in "Grixrete.lnk=$bin_folder\\Grixrete.exe=" \
+    "Lezione di rete.lnk=$bin_folder\\grix-lezione.exe=apri"; do
+    IFS="=" read -r name target arguments <<<"$wanted"
+    shortcut=$(wine_quiet "$read_shortcut" "$(windows_path "$menu/$name")") ||
+        fail "$name cannot be read as a shortcut"
+    for line in "target=$target" "arguments=$arguments" "folder=$bin_folder\\"; do
+        printf '%s\n' "$shortcut" | grep -qxF "$line" || fail "$name lacks '$line':"$'\n'"$shortcut"
+    done
+    icon=$(printf '%s\n' "$shortcut" | sed -n 's/^icon=\(.*\),0$/\1/p')
+    [ -n "$icon" ] && cmp -s "$(unix_path "$icon")" "$stage/grix.ico" ||
+        fail "the icon of $name is not the game's: $(printf '%s\n' "$shortcut" | grep '^icon=')"
+done
+
+# The lesson's command as the Start menu runs it, with a stand-in for the command prompt
+# (set in a prompt: Wine's own ComSpec outweighs one from Linux). The learner's lmhosts
+# stays; the programs join it in comandi.
+cp "$record_start" "$work/prompt.exe"
+printf '@set ComSpec=%s\r\n@set GRIX_RECORD=%s\r\n@"%s" %s\r\n' "$(windows_path "$work/prompt.exe")" \
+    "$(windows_path "$work/prompt.txt")" "$bin_folder\\grix-lezione.exe" apri >"$work/menu.bat"
+wine_quiet cmd /c "$(windows_path "$work/menu.bat")" >/dev/null || fail "the lesson's entry failed"
+for _ in $(seq 50); do
+    [ -s "$work/prompt.txt" ] && break
+    sleep 0.1
+done
+[ "$(head -n 1 "$work/prompt.txt" 2>/dev/null | tr -d '\r')" = "$(windows_path "$lesson/comandi")" ] ||
+    fail "the lesson's entry opened no prompt in comandi: $(cat "$work/prompt.txt" 2>/dev/null)"
+[ "$(cat "$lesson/windows/lmhosts")" = $'192.0.2.7 SERVER #PRE\r' ] ||
+    fail "the lesson's entry changed the learner's lmhosts"
+cmp -s "$program_files/bin/Grixnbtstat.exe" "$lesson/comandi/Grixnbtstat.exe" ||
+    fail "the lesson's entry did not copy the programs into comandi"
+lesson_before=$(folder_state "$lesson")
+
+# The entry among the installed programs: name, publisher, version, icon, removal.
+code=${entry##*\\}
+[ "$(value "$entry" Publisher)" = "$vendor" ] || fail "publisher: $(value "$entry" Publisher)"
+[ "$(value "$entry" UninstallString)" = "MsiExec.exe /X$code" ] ||
+    fail "removal command: $(value "$entry" UninstallString)"
+[ "$(value "$entry" Language)" = 0x410 ] || fail "product language: $(value "$entry" Language)"
+[ "$(value "$entry" NoModify)" = 0x1 ] || fail "the entry offers to modify an install with no choices"
+product=$(installer_products)
+[ "$(printf '%s\n' "$product" | grep -c .)" -eq 1 ] || fail "expected one Grix product, found: ${product:-none}"
+product_icon=$(value "$product" ProductIcon)
+[ -n "$product_icon" ] && cmp -s "$(unix_path "$product_icon")" "$stage/grix.ico" ||
+    fail "the installed program's icon is not the game's: '$product_icon'"
+
+# An older build does not replace a newer one; a rebuild of the same version does.
+msiexec_quiet /i "$(windows_path "$work/older.msi")" &&
+    fail "the older build installed over this one"
+[ "$(the_entry "$version")" = "$entry" ] || fail "the refused older build changed the entry"
+msiexec_quiet /i "$(windows_path "$work/rebuild.msi")" ||
+    fail "the rebuild of version $version did not install over this one"
+entry=$(the_entry "$version")
+[ "${entry##*\\}" != "$code" ] || fail "the rebuild did not replace the installed product"
+
+# Removal with the entry's own command.
+removal=$(value "$entry" UninstallString)
+start=$(millis)
+# shellcheck disable=SC2086 # the command and its one argument
+msiexec_quiet ${removal#MsiExec.exe } || fail "$removal /qn ended with status $?"
+uninstall_ms=$(($(millis) - start))
+[ -z "$(grix_entries)" ] && [ -z "$(installer_products)" ] ||
+    fail "Grix is still among the installed programs"
+[ ! -e "$program_files" ] || fail "%ProgramFiles%\\Grix is still there: $(cd "$program_files" && find . | tr '\n' ' ')"
+[ ! -e "$menu" ] || fail "the Start-menu folder Grix is still there"
+[ "$(folder_state "$lesson")" = "$lesson_before" ] || fail "the learner's lesson folder changed"
+
+rm -rf "$WINEPREFIX"
+echo "MSI $(stat -c %s "$msi") bytes; under Wine: install ${install_ms} ms, removal ${uninstall_ms} ms."
