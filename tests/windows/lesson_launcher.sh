@@ -56,7 +56,7 @@ prompt() { # command, typed in a plain prompt in comandi
 # prepara lays out the folder as the zip does, with the kit's own programs and texts.
 start=$(date +%s%N)
 launch prepara "$lesson_win"
-echo "prepara took $(((($(date +%s%N) - start) / 1000000))) ms under Wine"
+echo "prepara took $((($(date +%s%N) - start) / 1000000)) ms under Wine"
 expect_status 0 prepara
 expect_contains "Cartella della lezione pronta: $lesson_win" "$out"
 expect_contains "Per cominciare apri il Prompt dei comandi in $lesson_win\\comandi" "$out"
