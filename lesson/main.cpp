@@ -250,5 +250,5 @@ int run(const std::vector<std::string>& args)
 int main(int argc, char* argv[])
 {
     setUpStandardStreams();
-    return withOutputChecked(run(programArguments(argc, argv)));
+    return endingStatus(withOutputChecked(run(programArguments(argc, argv))));
 }

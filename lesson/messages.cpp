@@ -74,6 +74,7 @@ std::string reasonText(const std::error_code& error)
         {std::errc::broken_pipe, "chi la leggeva l'ha chiusa"},
         {std::errc::file_too_large, "il file è troppo grande"},
         {std::errc::invalid_argument, "non è un file normale"},
+        {std::errc::device_or_resource_busy, "è in uso da un altro programma"},
         {std::errc::too_many_links, "ha anche un altro nome (un collegamento fisico)"},
     };
     for (const auto& [code, text] : kReasons) {

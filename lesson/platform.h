@@ -20,6 +20,11 @@ void setUpStandardStreams();
 
 bool inputIsTerminal();
 
+// The status to end with, once the user has seen why it failed: on Windows a launcher that
+// had a console window of its own (a Start-menu entry) waits for Enter before the window
+// closes with it.
+int endingStatus(int status);
+
 // The user's home (on Windows the profile folder) as the system knows it.
 std::optional<std::filesystem::path> homeFolder();
 

@@ -36,6 +36,11 @@ bool inputIsTerminal()
     return ::isatty(STDIN_FILENO);
 }
 
+int endingStatus(int status)
+{
+    return status;
+}
+
 std::optional<fs::path> homeFolder()
 {
     const char* home = std::getenv("HOME");

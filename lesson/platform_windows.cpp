@@ -7,6 +7,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <streambuf>
+#include <string>
 #include <userenv.h>
 
 namespace fs = std::filesystem;
@@ -130,6 +131,17 @@ bool inputIsTerminal()
 {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+}
+
+int endingStatus(int status)
+{
+    DWORD processes[2];
+    if (status == 0 || !GetConsoleWindow() || GetConsoleProcessList(processes, 2) != 1)
+        return status;
+    std::cerr << "Premi Invio per chiudere questa finestra." << std::flush;
+    std::string line;
+    std::getline(std::cin, line);
+    return status;
 }
 
 std::optional<fs::path> homeFolder()

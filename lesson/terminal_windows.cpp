@@ -32,15 +32,11 @@ std::wstring promptProgram()
            L"\\cmd.exe";
 }
 
-// Started from the Start menu the launcher's console closes with it: the message must stay.
+// Started from the Start menu, the launcher keeps its window open until this is read
+// (endingStatus).
 void sayWhatToDo(const std::string& text)
 {
     std::cout << text << "\n";
-    DWORD processes[2];
-    if (GetConsoleWindow() && GetConsoleProcessList(processes, 2) == 1) {
-        std::cout.flush();
-        MessageBoxW(nullptr, widened(text).c_str(), L"Grix", MB_OK | MB_ICONWARNING);
-    }
 }
 
 } // namespace
