@@ -138,16 +138,18 @@ bool renewReadme(const Folder& commands, const KitData& kit, std::string& kept)
     return false;
 }
 
-// The kit's programs in comandi/, where they are missing or differ from the kit's.
+// The kit's programs in comandi/, where they are missing or differ from the kit's (a link
+// in their place is replaced, never followed).
 bool renewPrograms(const Folder& commands, const KitData& kit)
 {
     for (const KitProgram& program : kit.programs) {
         if (holdsExactly(commands, program.name, program.bytes)) continue;
         const EntryKind kind = entryKind(commands, program.name);
-        std::error_code error =
-            kind == EntryKind::Missing ? createFile(commands, program.name, program.bytes)
-            : kind == EntryKind::File  ? replaceFile(commands, program.name, program.bytes)
-                                       : std::make_error_code(std::errc::invalid_argument);
+        std::error_code error = kind == EntryKind::Missing
+                                    ? createFile(commands, program.name, program.bytes)
+                                : kind == EntryKind::File || kind == EntryKind::Link
+                                    ? replaceFile(commands, program.name, program.bytes)
+                                    : std::make_error_code(std::errc::invalid_argument);
         if (error) {
             complainCannot("scrivere", commands.path() / program.name, error);
             return false;
