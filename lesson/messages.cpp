@@ -75,7 +75,7 @@ std::string reasonText(const std::error_code& error)
         {std::errc::file_too_large, "il file è troppo grande"},
         {std::errc::invalid_argument, "non è un file normale"},
         {std::errc::device_or_resource_busy, "è in uso da un altro programma"},
-        {std::errc::too_many_links, "ha anche un altro nome (un collegamento fisico)"},
+        {std::errc::too_many_links, "è un collegamento fisico, con più di un nome"},
     };
     for (const auto& [code, text] : kReasons) {
         if (error == code) return std::string(text);

@@ -134,7 +134,7 @@ rm "$lesson/windows/lmhosts"
     >/dev/null 2>&1 || ln "$outside/lmhosts" "$lesson/windows/lmhosts"
 launch controlla "$lesson_win"
 expect_status 1 "controlla of a hard link"
-expect_contains "non posso leggere windows/lmhosts (ha anche un altro nome" "$out"
+expect_contains "non posso leggere windows/lmhosts (è un collegamento fisico, con più di un nome)" "$out"
 case "$out" in *segreto*) fail "the launcher read the file outside: $out" ;; esac
 launch azzera --si "$lesson_win"
 expect_status 0 "azzera of a hard link"
