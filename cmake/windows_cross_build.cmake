@@ -60,7 +60,7 @@ ExternalProject_Add(grix_windows_build
     BUILD_BYPRODUCTS
         "${GRIX_WINDOWS_BIN}/Grixstat.exe" "${GRIX_WINDOWS_BIN}/Grixnbtstat.exe"
         "${GRIX_WINDOWS_BIN}/Grixnet.exe" "${GRIX_WINDOWS_BIN}/Grixrete.exe"
-        "${GRIX_WINDOWS_BIN}/grix_win32_front_test.exe" "${GRIX_WINDOWS_ZIP}"
-        "${GRIX_WINDOWS_MSI}")
+        "${GRIX_WINDOWS_BIN}/grix-lezione.exe" "${GRIX_WINDOWS_BIN}/grix_win32_front_test.exe"
+        "${GRIX_WINDOWS_ZIP}" "${GRIX_WINDOWS_MSI}")
 ExternalProject_Add_StepDependencies(grix_windows_build configure
     "${grix_windows_settings_file}")

@@ -13,7 +13,8 @@ struct Account {
     std::filesystem::path home;
 };
 
-// Every person's account, from the system's account database (network accounts too): the
-// user numbers that the system gives people (UID_MIN to UID_MAX of /etc/login.defs), each
-// name once, in name order.
+// Every person's account, each name once, in name order. On POSIX systems from the account
+// database (network accounts too): the user numbers that the system gives people (UID_MIN
+// to UID_MAX of /etc/login.defs). On Windows from the system's list of profiles, without
+// the system's own.
 std::vector<Account> peopleAccounts();

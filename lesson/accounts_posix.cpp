@@ -49,7 +49,8 @@ std::vector<Account> peopleAccounts()
     while (const passwd* entry = ::getpwent()) {
         if (entry->pw_uid < range.first || entry->pw_uid > range.last) continue;
         if (!seen.insert(entry->pw_name).second) continue;
-        accounts.push_back({entry->pw_name, {entry->pw_uid, entry->pw_gid}, entry->pw_dir});
+        accounts.push_back(
+            {entry->pw_name, {entry->pw_uid, entry->pw_gid, entry->pw_name}, entry->pw_dir});
     }
     ::endpwent();
     std::sort(accounts.begin(), accounts.end(),

@@ -1,6 +1,7 @@
 #include "acting_user.h"
 
 #include "messages.h"
+#include "posix_users.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -42,6 +43,12 @@ void becomeUser(const ActingUser& user)
 
 } // namespace
 
+std::string userName(uid_t uid)
+{
+    if (const passwd* entry = ::getpwuid(uid)) return shown(std::string_view(entry->pw_name));
+    return "utente " + std::to_string(uid);
+}
+
 ActingUser controllerOf(const fs::path& folder)
 {
     ActingUser controller;
@@ -50,12 +57,13 @@ ActingUser controllerOf(const fs::path& folder)
         if (at < 0 || part.empty()) break;
         struct stat info {};
         if (::fstatat(at, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) break;
-        if (info.st_uid != 0) controller = {info.st_uid, info.st_gid};
+        if (info.st_uid != 0) controller = {info.st_uid, info.st_gid, {}};
         int next = ::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         ::close(at);
         at = next;
     }
     if (at >= 0) ::close(at);
+    controller.name = userName(controller.uid);
     return controller;
 }
 

@@ -1,20 +1,29 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <system_error>
 
 // One folder of a lesson, held open from the moment it is looked at: whatever is put in its
 // place afterwards (a link, another folder) is never followed. Every file operation of the
 // launcher goes through one of these, by name, and never follows a link it meets there,
-// except when reading the hosts file as the reload tool does.
+// except when reading the hosts file as the reload tool does (on Windows not even then: an
+// administrator's launcher works with its own rights, and only the refusal of links keeps it
+// inside the folder). Each system has its own implementation (folder_posix.cpp,
+// folder_windows.cpp); the handle is the system's own.
 class Folder {
 public:
+    static constexpr std::intptr_t kClosed = -1;
+
     Folder() = default;
-    Folder(int fd, std::filesystem::path path) : fd(fd), shownPath(std::move(path)) {}
+    Folder(std::intptr_t handle, std::filesystem::path path)
+        : fd(handle), shownPath(std::move(path))
+    {
+    }
     ~Folder();
     Folder(Folder&& other) noexcept;
     Folder& operator=(Folder&& other) noexcept;
@@ -23,10 +32,10 @@ public:
 
     // The path it was opened by, for messages.
     const std::filesystem::path& path() const { return shownPath; }
-    int handle() const { return fd; }
+    std::intptr_t handle() const { return fd; }
 
 private:
-    int fd = -1;
+    std::intptr_t fd = kClosed;
     std::filesystem::path shownPath;
 };
 
@@ -39,13 +48,41 @@ std::optional<Folder> openFolder(const std::filesystem::path& path, std::error_c
 std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name, bool make,
                                     std::error_code& error);
 
-uid_t ownerOf(const Folder& folder);
+// Whether the folder is this user's to change, and whose it is for a message when not.
+bool isOwnFolder(const Folder& folder);
+std::string ownerName(const Folder& folder);
 bool mayWriteIn(const Folder& folder);
 
 enum class EntryKind { Missing, File, Folder, Link, Other };
 
 // What the name is, without following a link.
 EntryKind entryKind(const Folder& folder, std::string_view name);
+
+// A regular file open for reading, closed when this goes.
+class FileReader {
+public:
+    explicit FileReader(std::intptr_t handle) : fd(handle) {}
+    ~FileReader();
+    FileReader(FileReader&& other) noexcept : fd(other.fd) { other.fd = Folder::kClosed; }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    FileReader& operator=(FileReader&&) = delete;
+
+    // Up to `size` bytes from where the last read ended, or from `offset`: how many, 0 at
+    // the end, -1 on an error.
+    std::ptrdiff_t read(char* buffer, std::size_t size);
+    std::ptrdiff_t readAt(std::uint64_t offset, char* buffer, std::size_t size);
+
+private:
+    std::intptr_t fd;
+};
+
+// Opens a regular file of the folder; a link is refused (too_many_symbolic_link_levels)
+// unless `followLink`, a folder gives is_a_directory, a pipe or a device invalid_argument.
+// On Windows every reparse point is refused, and so is a file with other hard links
+// (too_many_links), which could be someone else's file under a second name.
+std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name, bool followLink,
+                                     std::error_code& error);
 
 // The bytes of a regular file (the link itself is refused unless `followLink`), up to
 // `limit` bytes; pipes and devices are never opened for reading.
@@ -59,6 +96,10 @@ bool holdsExactly(const Folder& folder, std::string_view name, std::string_view 
 // first, so a kill or a full disk leaves no empty or half file. file_exists when the name is
 // taken (by anything), and then nothing changes.
 std::error_code createFile(const Folder& folder, std::string_view name, std::string_view bytes);
+
+// Puts a file with these bytes in place of a regular file, or makes it: written and synced
+// under a scratch name first, then renamed over the old one, which is not kept.
+std::error_code replaceFile(const Folder& folder, std::string_view name, std::string_view bytes);
 
 // Puts a file with these bytes in place of the entry (a link is replaced, never followed).
 // The entry there before, if any, stays whole under the first free name that `oldName(n)`
@@ -82,6 +123,6 @@ public:
     bool held() const { return taken; }
 
 private:
-    int fd = -1;
+    std::intptr_t fd = Folder::kClosed;
     bool taken = false;
 };

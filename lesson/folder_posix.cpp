@@ -1,5 +1,7 @@
 #include "folder.h"
 
+#include "posix_users.h"
+
 #include <cerrno>
 #include <chrono>
 #include <dirent.h>
@@ -199,11 +201,25 @@ std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name,
     return Folder(fd, parent.path() / entry);
 }
 
+namespace {
+
 uid_t ownerOf(const Folder& folder)
 {
     struct stat info {};
     ::fstat(folder.handle(), &info);
     return info.st_uid;
+}
+
+} // namespace
+
+bool isOwnFolder(const Folder& folder)
+{
+    return ownerOf(folder) == ::geteuid();
+}
+
+std::string ownerName(const Folder& folder)
+{
+    return userName(ownerOf(folder));
 }
 
 bool mayWriteIn(const Folder& folder)
@@ -221,8 +237,31 @@ EntryKind entryKind(const Folder& folder, std::string_view name)
     return EntryKind::Other;
 }
 
-std::optional<std::string> readFileIn(const Folder& folder, std::string_view name, bool followLink,
-                                      std::size_t limit, std::error_code& error)
+FileReader::~FileReader()
+{
+    if (fd >= 0) ::close(fd);
+}
+
+std::ptrdiff_t FileReader::read(char* buffer, std::size_t size)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+std::ptrdiff_t FileReader::readAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    ssize_t got;
+    do
+        got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name, bool followLink,
+                                     std::error_code& error)
 {
     const std::optional<struct stat> info = entryStat(folder, name, followLink);
     if (!info) {
@@ -245,21 +284,27 @@ std::optional<std::string> readFileIn(const Folder& folder, std::string_view nam
         if (fd >= 0) ::close(fd);
         return std::nullopt;
     }
+    error.clear();
+    return FileReader(fd);
+}
+
+std::optional<std::string> readFileIn(const Folder& folder, std::string_view name, bool followLink,
+                                      std::size_t limit, std::error_code& error)
+{
+    std::optional<FileReader> file = openFileIn(folder, name, followLink, error);
+    if (!file) return std::nullopt;
     std::string content;
     char buffer[65536];
     while (content.size() < limit) {
-        ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
-        if (got < 0 && errno == EINTR) continue;
+        const std::ptrdiff_t got =
+            file->read(buffer, std::min(sizeof buffer, limit - content.size()));
         if (got < 0) {
             error = lastError();
-            ::close(fd);
             return std::nullopt;
         }
         if (got == 0) break;
         content.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
-    error.clear();
     return content;
 }
 
@@ -287,6 +332,19 @@ std::error_code createFile(const Folder& folder, std::string_view name, std::str
     ::unlinkat(folder.handle(), scratch.c_str(), 0);
     if (!error) syncFolder(folder);
     return error;
+}
+
+std::error_code replaceFile(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    std::string scratch;
+    if (std::error_code error = writeScratch(folder, bytes, 0755, scratch)) return error;
+    if (::renameat(folder.handle(), scratch.c_str(), folder.handle(), text(name).c_str()) != 0) {
+        std::error_code error = lastError();
+        ::unlinkat(folder.handle(), scratch.c_str(), 0);
+        return error;
+    }
+    syncFolder(folder);
+    return {};
 }
 
 std::error_code replaceKeepingOld(const Folder& folder, std::string_view name,

@@ -3,23 +3,20 @@
 #include "folder.h"
 #include "kit_place.h"
 #include "messages.h"
+#include "platform.h"
 
 namespace fs = std::filesystem;
 
 std::optional<KitData> loadKitData()
 {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error) {
-        complain("non trovo la cartella del programma stesso (/proc/self/exe: " +
-                 reasonText(error) + ").");
-        return std::nullopt;
-    }
+    const std::optional<fs::path> program = launcherFile();
+    if (!program) return std::nullopt;
     KitData kit;
-    kit.programFolder = program.parent_path();
+    kit.programFolder = program->parent_path();
     const fs::path data = (kit.programFolder / DataFromProgram).lexically_normal();
 
     constexpr std::size_t kLargest = 1 << 20;
+    std::error_code error;
     const std::optional<Folder> folder = openFolder(data, error);
     std::optional<std::string> readme =
         folder ? readFileIn(*folder, "LEGGIMI.txt", true, kLargest, error) : std::nullopt;
@@ -32,5 +29,22 @@ std::optional<KitData> loadKitData()
     }
     kit.readme = std::move(*readme);
     kit.starterHosts = std::move(*hosts);
+
+    const std::vector<KitProgramName> names = programsForLessonFolders();
+    if (names.empty()) return kit;
+    constexpr std::size_t kLargestProgram = 64 << 20;
+    const std::optional<Folder> programs = openFolder(kit.programFolder, error);
+    for (const KitProgramName& name : names) {
+        std::optional<std::string> bytes =
+            programs ? readFileIn(*programs, name.name, true, kLargestProgram, error)
+                     : std::nullopt;
+        if (bytes) {
+            kit.programs.push_back({std::string(name.name), std::move(*bytes)});
+        } else if (name.required || error != std::errc::no_such_file_or_directory) {
+            complain("manca il programma " + std::string(name.name) + " nella cartella " +
+                     shown(kit.programFolder) + " (" + reasonText(error) + "): reinstalla il kit.");
+            return std::nullopt;
+        }
+    }
     return kit;
 }

@@ -1,12 +1,12 @@
 #include "lesson_layout.h"
 
 #include "messages.h"
+#include "platform.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -37,10 +37,10 @@ void complainNotUsable(const fs::path& path, const std::error_code& error)
 // A folder of the lesson must be the user's own, and writable.
 bool isMineToChange(const Folder& folder)
 {
-    if (ownerOf(folder) != ::geteuid()) {
+    if (!isOwnFolder(folder)) {
         complain("la cartella " + shown(folder.path()) + " appartiene all'utente " +
-                 userName(ownerOf(folder)) +
-                 ", non a te: scegli una cartella tua, per esempio ~/lezione-grix.");
+                 ownerName(folder) + ", non a te: scegli una cartella tua, per esempio " +
+                 std::string(kPlatformTexts.homeFolder) + "lezione-grix.");
         return false;
     }
     if (!mayWriteIn(folder)) {
@@ -76,7 +76,7 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
         return std::nullopt;
     }
     for (const fs::path& part : folder.lexically_relative(existing)) {
-        at = openSubfolder(*at, part.native(), true, error);
+        at = openSubfolder(*at, pathText(part), true, error);
         if (!at) {
             complain("non riesco a creare la cartella " + shown(folder) + ": " + reasonText(error) +
                      ".");
@@ -138,6 +138,26 @@ bool renewReadme(const Folder& commands, const KitData& kit, std::string& kept)
     return false;
 }
 
+// The kit's programs in comandi/, where they are missing or differ from the kit's (a link
+// in their place is replaced, never followed).
+bool renewPrograms(const Folder& commands, const KitData& kit)
+{
+    for (const KitProgram& program : kit.programs) {
+        if (holdsExactly(commands, program.name, program.bytes)) continue;
+        const EntryKind kind = entryKind(commands, program.name);
+        std::error_code error = kind == EntryKind::Missing
+                                    ? createFile(commands, program.name, program.bytes)
+                                : kind == EntryKind::File || kind == EntryKind::Link
+                                    ? replaceFile(commands, program.name, program.bytes)
+                                    : std::make_error_code(std::errc::invalid_argument);
+        if (error) {
+            complainCannot("scrivere", commands.path() / program.name, error);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The lesson folder, locked against another launcher at work on it, with an interrupted
 // run's scratch files gone.
 std::optional<OpenLesson> lockedForChange(const fs::path& folder, bool makeMissing,
@@ -184,6 +204,7 @@ bool prepareLesson(const fs::path& folder, const KitData& kit)
 
     std::string oldReadme;
     if (!renewReadme(lesson->commands, kit, oldReadme)) return false;
+    if (!renewPrograms(lesson->commands, kit)) return false;
 
     const EntryKind hosts = entryKind(lesson->windows, LessonPaths::kHosts);
     if (hosts == EntryKind::Missing) {
@@ -205,7 +226,7 @@ bool prepareLesson(const fs::path& folder, const KitData& kit)
         std::cout << "Il file " << shown(paths.hosts)
                   << " era già stato modificato e l'ho lasciato com'è (per rimettere quello "
                      "iniziale: grix-lezione azzera "
-                  << shellQuoted(folder) << ").\n";
+                  << commandQuoted(folder) << ").\n";
     }
     return true;
 }
@@ -216,7 +237,7 @@ int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
     std::error_code error;
     if (!openFolder(folder, error) && error == std::errc::no_such_file_or_directory) {
         complain("la cartella " + shown(folder) + " non esiste: preparala con grix-lezione " +
-                 "prepara " + shellQuoted(folder) + ".");
+                 "prepara " + commandQuoted(folder) + ".");
         return 1;
     }
     std::optional<FolderLock> lock;

@@ -2,20 +2,17 @@
 #include "kit_data.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "platform.h"
 #include "reports.h"
 #include "targets.h"
 #include "terminal.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,13 +46,13 @@ struct Verb {
     bool takesSi;
 };
 
-constexpr Verb kVerbs[] = {
+const Verb kVerbs[] = {
     {"prepara", "[CARTELLA]", "crea comandi/LEGGIMI.txt e windows/lmhosts", prepara, false, false},
     {"azzera", "[--si] [CARTELLA...]",
      "rimette il file lmhosts iniziale, con una copia del vecchio", azzera, true, true},
     {"controlla", "[CARTELLA...]", "dice se il passo 2 è fatto, o quale errore c'è", controlla,
      true, false},
-    {"apri", "[CARTELLA]", "prepara se serve e apre un terminale in comandi/", apri, false, false},
+    {"apri", "[CARTELLA]", kPlatformTexts.openHelp, apri, false, false},
 };
 
 void writeUsage(std::ostream& out)
@@ -63,23 +60,23 @@ void writeUsage(std::ostream& out)
     constexpr int kSynopsisWidth = 30;
     out << "Uso: grix-lezione COMANDO [CARTELLA]\n\n"
            "Prepara, azzera e controlla le cartelle della lezione Grix.\n"
-           "Senza CARTELLA usa ~/"
-        << kDefaultFolderName << ".\n\nComandi:\n";
+           "Senza CARTELLA usa "
+        << kPlatformTexts.homeFolder << kDefaultFolderName << ".\n\nComandi:\n";
     for (const Verb& verb : kVerbs) {
         const std::string synopsis = std::string(verb.name) + " " + std::string(verb.arguments);
         out << "  " << std::left << std::setw(kSynopsisWidth) << synopsis << verb.help << "\n";
     }
     out << "\nOpzioni:\n"
         << "  " << std::left << std::setw(kSynopsisWidth) << "--classe"
-        << "con azzera e controlla: la cartella ~/" << kDefaultFolderName << "\n  "
-        << std::setw(kSynopsisWidth) << ""
+        << "con azzera e controlla: la cartella " << kPlatformTexts.homeFolder << kDefaultFolderName
+        << "\n  " << std::setw(kSynopsisWidth) << ""
         << "di ogni studente del computer\n"
         << "  " << std::setw(kSynopsisWidth) << "--si"
         << "con azzera: non chiede conferma\n"
         << "  " << std::setw(kSynopsisWidth) << "-h, --help"
         << "mostra questo aiuto\n\n"
-           "Lanciato da root sulla cartella di uno studente, lavora con i diritti\n"
-           "dello studente. azzera chiede conferma da un terminale; senza terminale\n"
+        << kPlatformTexts.rightsNote
+        << "azzera chiede conferma da un terminale; senza terminale\n"
            "cambia qualcosa solo con --si.\n"
            "Stato di uscita: 0 fatto, 1 non fatto o non riuscito, 2 comando sbagliato.\n";
 }
@@ -100,10 +97,8 @@ const Verb* findVerb(std::string_view name)
 
 std::optional<fs::path> defaultFolder()
 {
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return fs::path(home) / kDefaultFolderName;
-    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && *entry->pw_dir)
-        return fs::path(entry->pw_dir) / kDefaultFolderName;
+    const std::optional<fs::path> home = homeFolder();
+    if (home) return *home / kDefaultFolderName;
     return std::nullopt;
 }
 
@@ -111,7 +106,7 @@ std::optional<fs::path> defaultFolder()
 fs::path absoluteFolder(std::string_view given)
 {
     std::error_code error;
-    fs::path folder = fs::absolute(fs::path(given), error).lexically_normal();
+    fs::path folder = fs::absolute(pathFromText(given), error).lexically_normal();
     if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
     return folder;
 }
@@ -133,7 +128,7 @@ int prepara(const Call& call)
     const Target target = theTarget(call);
     return runAs(target.user, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
-        std::cout << "Per cominciare apri un terminale in "
+        std::cout << "Per cominciare " << kPlatformTexts.openTerminal << " in "
                   << shown(LessonPaths(target.folder).commands) << " e leggi LEGGIMI.txt.\n";
         return kDone;
     });
@@ -178,7 +173,7 @@ int apri(const Call& call)
 
 // Reads the verb's options and folders into `call`; an ending status when the command line
 // is already answered (help) or wrong.
-std::optional<int> readCall(const Verb& verb, const std::vector<std::string_view>& args, Call& call)
+std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& args, Call& call)
 {
     bool optionsOver = false;
     for (const std::string_view arg : args) {
@@ -219,7 +214,7 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string_view
     }
     // Off a terminal nobody can answer the question, and a teacher's script must not lose a
     // learner's file by accident.
-    if (verb.takesSi && !call.confirmed && !::isatty(STDIN_FILENO)) {
+    if (verb.takesSi && !call.confirmed && !inputIsTerminal()) {
         complain("senza un terminale azzera non chiede conferma e non cambia niente: per "
                  "rimettere il file iniziale aggiungi --si.");
         return kBadCall;
@@ -227,13 +222,13 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string_view
     return std::nullopt;
 }
 
-int run(int argc, char* argv[])
+int run(const std::vector<std::string>& args)
 {
-    if (argc < 2) {
+    if (args.empty()) {
         writeUsage(std::cerr);
         return kBadCall;
     }
-    const std::string_view first = argv[1];
+    const std::string_view first = args.front();
     if (first == "-h" || first == "--help") {
         writeUsage(std::cout);
         return kDone;
@@ -245,7 +240,8 @@ int run(int argc, char* argv[])
             shown(first) + "'");
     }
     Call call;
-    if (std::optional<int> ending = readCall(*verb, {argv + 2, argv + argc}, call)) return *ending;
+    if (std::optional<int> ending = readCall(*verb, {args.begin() + 1, args.end()}, call))
+        return *ending;
     return verb->run(call);
 }
 
@@ -253,7 +249,6 @@ int run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // A closed pipe is an error to report, not a reason to die in silence.
-    std::signal(SIGPIPE, SIG_IGN);
-    return withOutputChecked(run(argc, argv));
+    setUpStandardStreams();
+    return endingStatus(withOutputChecked(run(programArguments(argc, argv))));
 }

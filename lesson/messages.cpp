@@ -1,10 +1,10 @@
 #include "messages.h"
 
+#include "platform.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
-#include <pwd.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -50,11 +50,6 @@ bool actsOnTerminal(char32_t point)
            (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
-bool isPrintable(std::string_view bytes)
-{
-    return shown(bytes) == bytes;
-}
-
 } // namespace
 
 void complain(std::string_view text)
@@ -79,6 +74,8 @@ std::string reasonText(const std::error_code& error)
         {std::errc::broken_pipe, "chi la leggeva l'ha chiusa"},
         {std::errc::file_too_large, "il file è troppo grande"},
         {std::errc::invalid_argument, "non è un file normale"},
+        {std::errc::device_or_resource_busy, "è in uso da un altro programma"},
+        {std::errc::too_many_links, "è un collegamento fisico, con più di un nome"},
     };
     for (const auto& [code, text] : kReasons) {
         if (error == code) return std::string(text);
@@ -89,12 +86,6 @@ std::string reasonText(const std::error_code& error)
 std::string reasonText(int errnoValue)
 {
     return reasonText(std::error_code(errnoValue, std::generic_category()));
-}
-
-std::string userName(uid_t uid)
-{
-    if (const passwd* entry = ::getpwuid(uid)) return shown(std::string_view(entry->pw_name));
-    return "utente " + std::to_string(uid);
 }
 
 std::string shown(std::string_view bytes)
@@ -129,32 +120,7 @@ std::string shown(const char* bytes)
 
 std::string shown(const std::filesystem::path& path)
 {
-    return shown(std::string_view(path.native()));
-}
-
-std::string shellQuoted(const std::filesystem::path& path)
-{
-    const std::string& text = path.native();
-    constexpr std::string_view kPlain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                        "0123456789/._-+";
-    if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) return text;
-    if (isPrintable(text)) {
-        std::string quoted = "'";
-        for (char c : text) {
-            if (c == '\'')
-                quoted += "'\\''";
-            else
-                quoted += c;
-        }
-        return quoted + "'";
-    }
-    std::string quoted = "$'";
-    for (char c : text) {
-        if (c == '\'' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    // Escapes the rest: every byte the terminal would act on becomes \xHH.
-    return shown(std::string_view(quoted)) + "'";
+    return shown(std::string_view(pathText(path)));
 }
 
 int withOutputChecked(int status)

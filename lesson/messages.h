@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <system_error>
 
 // Says on stderr, in one line after the program's name, why the launcher stops.
@@ -13,9 +12,6 @@ void complain(std::string_view text);
 std::string reasonText(const std::error_code& error);
 std::string reasonText(int errnoValue);
 
-// The login name of a user, or their number when the system knows no name for it.
-std::string userName(uid_t uid);
-
 // Bytes that came from a learner (a folder's name, a line of a file) as they can be shown on
 // a terminal: controls, invisible direction marks and broken UTF-8 become \xHH, so nothing
 // acts on the terminal or splits a line.
@@ -23,10 +19,6 @@ std::string shown(std::string_view bytes);
 std::string shown(const std::string& bytes);
 std::string shown(const char* bytes);
 std::string shown(const std::filesystem::path& path);
-
-// A path as a shell command line needs it: plain, in single quotes, or as $'...' with \xHH
-// escapes when it holds bytes that `shown` escapes.
-std::string shellQuoted(const std::filesystem::path& path);
 
 // Flushes standard output; when anything written there was lost (a full disk, a closed
 // pipe) says so on stderr and gives status 1, else `status`.

@@ -16,7 +16,7 @@ std::vector<Target> folderTargets(const std::vector<fs::path>& folders)
     std::vector<Target> targets;
     for (const fs::path& folder : folders) {
         const ActingUser user = controllerOf(folder);
-        targets.push_back({userName(user.uid), folder, user});
+        targets.push_back({user.name, folder, user});
     }
     return targets;
 }

@@ -6,14 +6,20 @@ set -eu
 
 objdump=$1 windres=$2
 shift 2
+# DLLs that every Windows has in its system folder.
+system_dlls=" advapi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll shell32.dll user32.dll userenv.dll "
 status=0
 for program in "$@"; do
     name=$(basename "$program")
-    dlls=$("$objdump" -p "$program" | sed -n 's/^\tDLL Name: //p' | LC_ALL=C sort -f | tr '\n' ' ')
-    if [ "$dlls" != "KERNEL32.dll msvcrt.dll " ]; then
-        echo "FAIL: $name needs DLLs beyond the system's: $dlls" >&2
-        status=1
-    fi
+    for dll in $("$objdump" -p "$program" | sed -n 's/^\tDLL Name: //p'); do
+        case "$system_dlls" in
+        *" ${dll,,} "*) ;;
+        *)
+            echo "FAIL: $name needs a DLL beyond the system's: $dll" >&2
+            status=1
+            ;;
+        esac
+    done
     resources=$("$windres" -i "$program" -O rc)
     for expected in 'RT_GROUP_ICON' "VALUE \"OriginalFilename\", \"$name\"" \
         'VALUE "ProductName", "Grix"' 'VALUE "FileDescription", "Grix - '; do

@@ -23,9 +23,14 @@ expect_contains() { # what output
 cd "$scratch"
 "$cmake" -E tar xf "$zip"
 files=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$files" = "comandi/Grixnbtstat.exe comandi/Grixnet.exe comandi/Grixrete.exe comandi/Grixstat.exe comandi/LEGGIMI.txt windows/lmhosts " ] ||
+expected="comandi/Grixnbtstat.exe comandi/Grixnet.exe comandi/Grixrete.exe comandi/Grixstat.exe "
+expected+="comandi/LEGGIMI.txt comandi/grix-lezione.exe share/grix/LEGGIMI.txt share/grix/lmhosts "
+expected+="windows/lmhosts "
+[ "$files" = "$expected" ] ||
     fail "the zip holds: $files"
 
+cmp -s comandi/LEGGIMI.txt share/grix/LEGGIMI.txt || fail "the launcher's LEGGIMI.txt is not comandi's"
+cmp -s windows/lmhosts share/grix/lmhosts || fail "the launcher's lmhosts is not windows'"
 for text in comandi/LEGGIMI.txt windows/lmhosts; do
     if LC_ALL=C grep -q $'[^\r]$' "$text" || LC_ALL=C grep -q $'^$' "$text"; then
         fail "$text has a line that does not end with CR LF"

@@ -2,12 +2,15 @@
 # The kit's MSI as a lab's administrator uses it, in a fresh Wine prefix with one session:
 # an older build installed silently, this build over it (files, Start-menu shortcut, the
 # entry among the installed programs), the older one refused over it, a rebuild of the same
-# version over it, then removal with the entry's own command, which leaves a learner's
-# lesson folder as it was. Prints how long the installs and the removal took.
+# version over it, the Start-menu lesson's command run as a learner would, then removal with
+# the entry's own command, which leaves a learner's lesson folder as it was. Prints how long
+# the installs and the removal took.
 #   msi_lifecycle.sh MSI STAGE WXS MAKE_MSI VERSION VENDOR READ_SHORTCUT_EXE WORK
+#                    RECORD_START_EXE
 set -eu
 
 msi=$1 stage=$2 wxs=$3 make_msi=$4 version=$5 vendor=$6 read_shortcut=$7 work=$8
+record_start=$9
 
 fail() {
     echo "FAIL: $*" >&2
@@ -93,7 +96,7 @@ entry=$(the_entry "$version")
 
 # The files, as staged, and the Windows text of the lesson.
 installed=$(cd "$program_files" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
-[ "$installed" = "LICENSE.txt OFL.txt bin/Grixnbtstat.exe bin/Grixnet.exe bin/Grixrete.exe bin/Grixstat.exe share/grix/LEGGIMI.txt share/grix/lmhosts " ] ||
+[ "$installed" = "LICENSE.txt OFL.txt bin/Grixnbtstat.exe bin/Grixnet.exe bin/Grixrete.exe bin/Grixstat.exe bin/grix-lezione.exe share/grix/LEGGIMI.txt share/grix/lmhosts " ] ||
     fail "%ProgramFiles%\\Grix holds: $installed"
 for file in $installed; do
     cmp -s "$stage/$file" "$program_files/$file" || fail "$file is not the file the kit was built with"
@@ -103,7 +106,7 @@ head -n 1 "$program_files/share/grix/LEGGIMI.txt" | grep -q $'\r$' ||
 
 # Windows puts the shortcuts of a per-machine install in the Start menu of all users;
 # Wine 8 puts them in the installing user's. Either way there is one Grix folder, holding
-# the game window only.
+# the game window and the lesson.
 menus=()
 for programs in "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs" \
     "$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"; do
@@ -111,18 +114,40 @@ for programs in "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Pr
 done
 [ "${#menus[@]}" -eq 1 ] || fail "expected one Start-menu folder Grix, found ${#menus[@]}"
 menu=${menus[0]}
-[ "$(ls "$menu")" = "Grixrete.lnk" ] || fail "the Start-menu folder Grix holds: $(ls "$menu" | tr '\n' ' ')"
-shortcut=$(wine_quiet "$read_shortcut" "$(windows_path "$menu/Grixrete.lnk")") ||
-    fail "Grixrete.lnk cannot be read as a shortcut"
-expect_line() { # LINE
-    printf '%s\n' "$shortcut" | grep -qxF "$1" || fail "the shortcut lacks '$1':"$'\n'"$shortcut"
-}
-expect_line 'target=C:\Program Files\Grix\bin\Grixrete.exe'
-expect_line 'arguments='
-expect_line 'folder=C:\Program Files\Grix\bin\'
-icon=$(printf '%s\n' "$shortcut" | sed -n 's/^icon=\(.*\),0$/\1/p')
-[ -n "$icon" ] && cmp -s "$(unix_path "$icon")" "$stage/grix.ico" ||
-    fail "the shortcut's icon is not the game's: $(printf '%s\n' "$shortcut" | grep '^icon=')"
+[ "$(ls "$menu" | tr '\n' '/')" = "Grixrete.lnk/Lezione di rete.lnk/" ] ||
+    fail "the Start-menu folder Grix holds: $(ls "$menu" | tr '\n' ' ')"
+bin_folder='C:\Program Files\Grix\bin'
+for wanted in "Grixrete.lnk=$bin_folder\\Grixrete.exe=" \
+    "Lezione di rete.lnk=$bin_folder\\grix-lezione.exe=apri"; do
+    IFS="=" read -r name target arguments <<<"$wanted"
+    shortcut=$(wine_quiet "$read_shortcut" "$(windows_path "$menu/$name")") ||
+        fail "$name cannot be read as a shortcut"
+    for line in "target=$target" "arguments=$arguments" "folder=$bin_folder\\"; do
+        printf '%s\n' "$shortcut" | grep -qxF "$line" || fail "$name lacks '$line':"$'\n'"$shortcut"
+    done
+    icon=$(printf '%s\n' "$shortcut" | sed -n 's/^icon=\(.*\),0$/\1/p')
+    [ -n "$icon" ] && cmp -s "$(unix_path "$icon")" "$stage/grix.ico" ||
+        fail "the icon of $name is not the game's: $(printf '%s\n' "$shortcut" | grep '^icon=')"
+done
+
+# The lesson's command as the Start menu runs it, with a stand-in for the command prompt
+# (set in a prompt: Wine's own ComSpec outweighs one from Linux). The learner's lmhosts
+# stays; the programs join it in comandi.
+cp "$record_start" "$work/prompt.exe"
+printf '@set ComSpec=%s\r\n@set GRIX_RECORD=%s\r\n@"%s" %s\r\n' "$(windows_path "$work/prompt.exe")" \
+    "$(windows_path "$work/prompt.txt")" "$bin_folder\\grix-lezione.exe" apri >"$work/menu.bat"
+wine_quiet cmd /c "$(windows_path "$work/menu.bat")" >/dev/null || fail "the lesson's entry failed"
+for _ in $(seq 50); do
+    [ -s "$work/prompt.txt" ] && break
+    sleep 0.1
+done
+[ "$(head -n 1 "$work/prompt.txt" 2>/dev/null | tr -d '\r')" = "$(windows_path "$lesson/comandi")" ] ||
+    fail "the lesson's entry opened no prompt in comandi: $(cat "$work/prompt.txt" 2>/dev/null)"
+[ "$(cat "$lesson/windows/lmhosts")" = $'192.0.2.7 SERVER #PRE\r' ] ||
+    fail "the lesson's entry changed the learner's lmhosts"
+cmp -s "$program_files/bin/Grixnbtstat.exe" "$lesson/comandi/Grixnbtstat.exe" ||
+    fail "the lesson's entry did not copy the programs into comandi"
+lesson_before=$(folder_state "$lesson")
 
 # The entry among the installed programs: name, publisher, version, icon, removal.
 code=${entry##*\\}

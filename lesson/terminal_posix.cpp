@@ -1,6 +1,7 @@
 #include "terminal.h"
 
 #include "messages.h"
+#include "platform.h"
 
 #include <cerrno>
 #include <chrono>
@@ -143,7 +144,7 @@ bool hasDisplay()
 
 void sayWhatToDo(const std::string& why, const fs::path& folder)
 {
-    const std::string text = why + "\nApri tu un terminale, scrivi  cd " + shellQuoted(folder) +
+    const std::string text = why + "\nApri tu un terminale, scrivi  cd " + commandQuoted(folder) +
                              "  e leggi LEGGIMI.txt (per esempio con: " + pagerCommand() + ").";
     std::cout << text << "\n";
     if (!::isatty(STDOUT_FILENO) && hasDisplay()) showOnDesktop(text);

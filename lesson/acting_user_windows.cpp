@@ -1,0 +1,33 @@
+#include "acting_user.h"
+
+#include "windows_support.h"
+
+#include <aclapi.h>
+
+// Windows has no switch to another user for a launcher to make: an administrator works on a
+// learner's folder with its own rights. What keeps it inside that folder is the folder
+// layer (folder_windows.cpp): every name opened inside a held folder, reparse points
+// (junctions, symbolic links, others) refused, and files with other hard links never read.
+
+ActingUser controllerOf(const std::filesystem::path& folder)
+{
+    ActingUser controller;
+    for (std::filesystem::path part = folder; controller.name.empty(); part = part.parent_path()) {
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (GetNamedSecurityInfoW(part.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                  nullptr, nullptr, nullptr, &descriptor) == ERROR_SUCCESS) {
+            controller.name = accountName(owner);
+            LocalFree(descriptor);
+            if (controller.name.empty()) break;
+        }
+        if (part == part.root_path()) break;
+    }
+    if (controller.name.empty()) controller.name = "sconosciuto";
+    return controller;
+}
+
+int runAs(const ActingUser&, const std::function<int()>& work)
+{
+    return work();
+}

@@ -1,0 +1,608 @@
+#include "folder.h"
+
+#include "windows_support.h"
+
+#include <aclapi.h>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+#include <winternl.h>
+
+// Every name is opened inside a folder already held, by handle (the native call's root
+// folder), with FILE_OPEN_REPARSE_POINT: a junction, a symbolic link or any other reparse
+// point is opened as itself and refused, never followed, and a folder renamed or replaced
+// while the launcher works does not move its handle. An administrator's launcher works with
+// its own rights on a learner's folder, so this refusal (and that of files with other hard
+// links) is what keeps it inside the folder.
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::wstring_view kScratchPrefix = L".grix-nuovo-";
+constexpr std::wstring_view kOldScratchPrefix = L"lmhosts.nuovo-";
+constexpr std::size_t kOldScratchTail = 6;
+// Held with no sharing while a launcher changes the folder, and gone when it closes.
+constexpr std::wstring_view kLockName = L".grix-lezione-in-uso";
+
+constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr auto kLockPoll = std::chrono::milliseconds(50);
+
+constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr ACCESS_MASK kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL;
+
+HANDLE handleOf(std::intptr_t value)
+{
+    return reinterpret_cast<HANDLE>(value);
+}
+
+HANDLE handleOf(const Folder& folder)
+{
+    return handleOf(folder.handle());
+}
+
+std::intptr_t valueOf(HANDLE handle)
+{
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// One name, not a path: nothing may lead out of the folder.
+bool isOneName(std::wstring_view name)
+{
+    return !name.empty() && name != L"." && name != L".." &&
+           name.find_first_of(L"\\/:") == std::wstring_view::npos;
+}
+
+// Opens the name inside `root` (a reparse point as itself unless `follow`).
+HANDLE openAt(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share,
+              ULONG disposition, ULONG options, bool follow, std::error_code& error)
+{
+    if (!isOneName(name)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return INVALID_HANDLE_VALUE;
+    }
+    UNICODE_STRING text;
+    text.Buffer = const_cast<PWSTR>(name.data());
+    text.Length = text.MaximumLength = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, root, nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE handle = nullptr;
+    const NTSTATUS status =
+        NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                     FILE_ATTRIBUTE_NORMAL, share, disposition,
+                     options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
+                         (follow ? 0 : FILE_OPEN_REPARSE_POINT),
+                     nullptr, 0);
+    if (!NT_SUCCESS(status)) {
+        error = ntError(status);
+        return INVALID_HANDLE_VALUE;
+    }
+    error.clear();
+    return handle;
+}
+
+struct Facts {
+    bool reparsePoint = false;
+    bool folder = false;
+    DWORD links = 1;
+    bool onDisk = true;
+};
+
+bool factsOf(HANDLE handle, Facts& facts)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    facts.reparsePoint = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    facts.folder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    facts.links = info.nNumberOfLinks;
+    facts.onDisk = GetFileType(handle) == FILE_TYPE_DISK;
+    return true;
+}
+
+// A real folder, not a reparse point; the handle is closed otherwise.
+HANDLE keptIfFolder(HANDLE handle, std::error_code& error)
+{
+    if (handle == INVALID_HANDLE_VALUE) return handle;
+    Facts facts;
+    if (!factsOf(handle, facts)) {
+        error = lastWindowsError();
+    } else if (facts.reparsePoint) {
+        error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    } else if (!facts.folder) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    } else {
+        return handle;
+    }
+    CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+}
+
+std::error_code setInformation(HANDLE file, const void* information, std::size_t size,
+                               FILE_INFORMATION_CLASS kind)
+{
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtSetInformationFile(file, &io, const_cast<void*>(information),
+                                                 static_cast<ULONG>(size), kind);
+    return NT_SUCCESS(status) ? std::error_code() : ntError(status);
+}
+
+// Renames (or, with `link`, gives a second name to) the open file as `name` in the folder.
+std::error_code nameInFolder(HANDLE file, const Folder& folder, std::wstring_view name,
+                             bool replace, bool link)
+{
+    // The rename and the link information have the same layout.
+    static_assert(sizeof(FILE_RENAME_INFORMATION) == sizeof(FILE_LINK_INFORMATION));
+    std::vector<unsigned char> buffer(sizeof(FILE_LINK_INFORMATION) +
+                                      name.size() * sizeof(wchar_t));
+    auto* information = reinterpret_cast<FILE_LINK_INFORMATION*>(buffer.data());
+    information->ReplaceIfExists = replace;
+    information->RootDirectory = handleOf(folder);
+    information->FileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+    std::memcpy(information->FileName, name.data(), name.size() * sizeof(wchar_t));
+    return setInformation(file, information, buffer.size(),
+                          link ? FileLinkInformation
+                               : static_cast<FILE_INFORMATION_CLASS>(10)); // FileRenameInformation
+}
+
+void removeOpen(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+std::wstring scratchName()
+{
+    static std::mt19937 random{std::random_device{}()};
+    constexpr std::wstring_view kLetters = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::wstring name(kScratchPrefix);
+    for (int i = 0; i < 8; ++i)
+        name += kLetters[random() % kLetters.size()];
+    return name;
+}
+
+// A new file under a scratch name, written and flushed to the disk, still open (so it can
+// be renamed by its handle).
+HANDLE writeScratch(const Folder& folder, std::string_view bytes, std::error_code& error)
+{
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        file = openAt(handleOf(folder), scratchName(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                      FILE_CREATE, FILE_NON_DIRECTORY_FILE, false, error);
+        if (file == INVALID_HANDLE_VALUE && error != std::errc::file_exists) return file;
+    }
+    if (file == INVALID_HANDLE_VALUE) return file;
+    while (!bytes.empty() && !error) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0)
+            error = lastWindowsError();
+        bytes.remove_prefix(written);
+    }
+    if (!error && !FlushFileBuffers(file)) error = lastWindowsError();
+    if (error) {
+        removeOpen(file);
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+void dropScratch(HANDLE scratch)
+{
+    removeOpen(scratch);
+    CloseHandle(scratch);
+}
+
+// The entry itself, for renaming it or giving it another name.
+HANDLE openEntry(const Folder& folder, std::wstring_view name, std::error_code& error)
+{
+    return openAt(handleOf(folder), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
+                  false, error);
+}
+
+} // namespace
+
+Folder::~Folder()
+{
+    if (fd != kClosed) CloseHandle(handleOf(fd));
+}
+
+Folder::Folder(Folder&& other) noexcept : fd(other.fd), shownPath(std::move(other.shownPath))
+{
+    other.fd = kClosed;
+}
+
+Folder& Folder::operator=(Folder&& other) noexcept
+{
+    if (this != &other) {
+        if (fd != kClosed) CloseHandle(handleOf(fd));
+        fd = other.fd;
+        shownPath = std::move(other.shownPath);
+        other.fd = kClosed;
+    }
+    return *this;
+}
+
+std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
+{
+    // The root in the form that has no length limit: \\?\C:\ or \\?\UNC\server\share\.
+    const std::wstring rootName = path.root_name().wstring();
+    std::wstring root = rootName.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + rootName.substr(2)
+                                                      : L"\\\\?\\" + rootName;
+    root += L"\\";
+    HANDLE at = CreateFileW(root.c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (at == INVALID_HANDLE_VALUE) {
+        error = lastWindowsError();
+        return std::nullopt;
+    }
+    std::vector<std::wstring> parts;
+    for (const fs::path& part : path.relative_path())
+        if (!part.empty()) parts.push_back(part.wstring());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        HANDLE next = openAt(at, parts[i], kFolderAccess, kShareAll, FILE_OPEN,
+                             last ? 0 : FILE_DIRECTORY_FILE, !last, error);
+        if (last) next = keptIfFolder(next, error);
+        CloseHandle(at);
+        if (next == INVALID_HANDLE_VALUE) return std::nullopt;
+        at = next;
+    }
+    error.clear();
+    return Folder(valueOf(at), path);
+}
+
+std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name, bool make,
+                                    std::error_code& error)
+{
+    const std::wstring entry = widened(name);
+    HANDLE folder =
+        openAt(handleOf(parent), entry, kFolderAccess, kShareAll, make ? FILE_OPEN_IF : FILE_OPEN,
+               make ? FILE_DIRECTORY_FILE : 0, false, error);
+    if (error == std::errc::not_a_directory || (make && error == std::errc::file_exists)) {
+        // A file of that name, or a reparse point that is not a folder.
+        error = std::make_error_code(std::errc::not_a_directory);
+        folder = openAt(handleOf(parent), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
+                        false, error);
+        if (folder != INVALID_HANDLE_VALUE) folder = keptIfFolder(folder, error);
+        if (folder != INVALID_HANDLE_VALUE) {
+            CloseHandle(folder);
+            error = std::make_error_code(std::errc::not_a_directory);
+            folder = INVALID_HANDLE_VALUE;
+        }
+        if (!error) error = std::make_error_code(std::errc::not_a_directory);
+        return std::nullopt;
+    }
+    folder = keptIfFolder(folder, error);
+    if (folder == INVALID_HANDLE_VALUE) return std::nullopt;
+    error.clear();
+    return Folder(valueOf(folder), parent.path() / entry);
+}
+
+namespace {
+
+// The folder's owner, in a buffer the caller frees with LocalFree.
+PSID ownerOf(const Folder& folder, PSECURITY_DESCRIPTOR& descriptor)
+{
+    PSID owner = nullptr;
+    descriptor = nullptr;
+    if (GetSecurityInfo(handleOf(folder), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                        nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return nullptr;
+    return owner;
+}
+
+bool isAdministrator()
+{
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators))
+        return false;
+    BOOL member = FALSE;
+    if (!CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
+    FreeSid(administrators);
+    return member;
+}
+
+} // namespace
+
+bool isOwnFolder(const Folder& folder)
+{
+    // An administrator works on learners' folders with its own rights.
+    if (isAdministrator()) return true;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = ownerOf(folder, descriptor);
+    BOOL mine = FALSE;
+    if (owner && !CheckTokenMembership(nullptr, owner, &mine)) mine = FALSE;
+    if (!mine && owner) {
+        HANDLE token = nullptr;
+        if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+            unsigned char buffer[256];
+            DWORD size = 0;
+            if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+                mine = EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, owner);
+            CloseHandle(token);
+        }
+    }
+    if (descriptor) LocalFree(descriptor);
+    // Without an owner to compare (a file system with no security) the rights decide.
+    return mine || !owner;
+}
+
+std::string ownerName(const Folder& folder)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = ownerOf(folder, descriptor);
+    std::string name = owner ? accountName(owner) : std::string();
+    if (descriptor) LocalFree(descriptor);
+    return name.empty() ? "sconosciuto" : name;
+}
+
+bool mayWriteIn(const Folder& folder)
+{
+    // The same folder again, asking for the rights to add to it.
+    std::error_code error;
+    UNICODE_STRING empty{0, 0, nullptr};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &empty, OBJ_CASE_INSENSITIVE, handleOf(folder),
+                               nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE again = nullptr;
+    const NTSTATUS status =
+        NtCreateFile(&again, FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | SYNCHRONIZE, &attributes, &io,
+                     nullptr, 0, kShareAll, FILE_OPEN,
+                     FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT |
+                         FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT,
+                     nullptr, 0);
+    if (!NT_SUCCESS(status)) return ntError(status) != std::errc::permission_denied;
+    CloseHandle(again);
+    return true;
+}
+
+EntryKind entryKind(const Folder& folder, std::string_view name)
+{
+    std::error_code error;
+    HANDLE entry = openAt(handleOf(folder), widened(name), FILE_READ_ATTRIBUTES, kShareAll,
+                          FILE_OPEN, 0, false, error);
+    if (entry == INVALID_HANDLE_VALUE)
+        return error == std::errc::no_such_file_or_directory ? EntryKind::Missing
+                                                             : EntryKind::Other;
+    Facts facts;
+    const bool known = factsOf(entry, facts);
+    CloseHandle(entry);
+    if (!known) return EntryKind::Other;
+    if (facts.reparsePoint) return EntryKind::Link;
+    if (facts.folder) return EntryKind::Folder;
+    return facts.onDisk ? EntryKind::File : EntryKind::Other;
+}
+
+FileReader::~FileReader()
+{
+    if (fd != Folder::kClosed) CloseHandle(handleOf(fd));
+}
+
+std::ptrdiff_t FileReader::read(char* buffer, std::size_t size)
+{
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+    if (!ReadFile(handleOf(fd), buffer, wanted, &got, nullptr)) return -1;
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+std::ptrdiff_t FileReader::readAt(std::uint64_t offset, char* buffer, std::size_t size)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
+    if (!ReadFile(handleOf(fd), buffer, wanted, &got, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name, bool,
+                                     std::error_code& error)
+{
+    // Links are refused whatever the caller asks: see the top of this file.
+    HANDLE file = openAt(handleOf(folder), widened(name), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
+                         kShareAll, FILE_OPEN, 0, false, error);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    Facts facts;
+    if (!factsOf(file, facts)) {
+        error = lastWindowsError();
+    } else if (facts.reparsePoint) {
+        error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    } else if (facts.folder) {
+        error = std::make_error_code(std::errc::is_a_directory);
+    } else if (!facts.onDisk) {
+        error = std::make_error_code(std::errc::invalid_argument);
+    } else if (facts.links > 1) {
+        error = std::make_error_code(std::errc::too_many_links);
+    } else {
+        return FileReader(valueOf(file));
+    }
+    CloseHandle(file);
+    return std::nullopt;
+}
+
+std::optional<std::string> readFileIn(const Folder& folder, std::string_view name, bool followLink,
+                                      std::size_t limit, std::error_code& error)
+{
+    std::optional<FileReader> file = openFileIn(folder, name, followLink, error);
+    if (!file) return std::nullopt;
+    std::string content;
+    std::vector<char> buffer(1 << 16);
+    while (content.size() < limit) {
+        const std::ptrdiff_t got =
+            file->read(buffer.data(), std::min(buffer.size(), limit - content.size()));
+        if (got < 0) {
+            error = lastWindowsError();
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        content.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return content;
+}
+
+bool holdsExactly(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    std::error_code error;
+    const std::optional<std::string> content =
+        readFileIn(folder, name, false, bytes.size() + 1, error);
+    return content && *content == bytes;
+}
+
+std::error_code createFile(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    std::error_code error;
+    HANDLE scratch = writeScratch(folder, bytes, error);
+    if (scratch == INVALID_HANDLE_VALUE) return error;
+    // A rename that never replaces: file_exists when the name is taken.
+    error = nameInFolder(scratch, folder, widened(name), false, false);
+    if (error)
+        dropScratch(scratch);
+    else
+        CloseHandle(scratch);
+    return error;
+}
+
+std::error_code replaceFile(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    std::error_code error;
+    HANDLE scratch = writeScratch(folder, bytes, error);
+    if (scratch == INVALID_HANDLE_VALUE) return error;
+    error = nameInFolder(scratch, folder, widened(name), true, false);
+    if (error)
+        dropScratch(scratch);
+    else
+        CloseHandle(scratch);
+    return error;
+}
+
+std::error_code replaceKeepingOld(const Folder& folder, std::string_view name,
+                                  std::string_view bytes, std::string (*oldName)(int),
+                                  std::string& keptAs)
+{
+    const std::wstring entry = widened(name);
+    keptAs.clear();
+    std::error_code error;
+    HANDLE old = openEntry(folder, entry, error);
+    if (old == INVALID_HANDLE_VALUE && error != std::errc::no_such_file_or_directory) return error;
+    HANDLE scratch = writeScratch(folder, bytes, error);
+    if (scratch == INVALID_HANDLE_VALUE) {
+        if (old != INVALID_HANDLE_VALUE) CloseHandle(old);
+        return error;
+    }
+    // The old entry keeps a second name first, so that it or the new file is in place at
+    // every moment; where the file system has no hard links (or for a folder's reparse
+    // point) it is renamed instead, a moment before the new file takes its place.
+    bool linked = false;
+    if (old != INVALID_HANDLE_VALUE) {
+        for (int number = 1; keptAs.empty(); ++number) {
+            error = nameInFolder(old, folder, widened(oldName(number)), false, true);
+            if (!error) {
+                keptAs = oldName(number);
+                linked = true;
+            } else if (error != std::errc::file_exists) {
+                break;
+            }
+        }
+        for (int number = 1; keptAs.empty(); ++number) {
+            error = nameInFolder(old, folder, widened(oldName(number)), false, false);
+            if (!error)
+                keptAs = oldName(number);
+            else if (error != std::errc::file_exists)
+                break;
+        }
+        if (keptAs.empty()) {
+            CloseHandle(old);
+            dropScratch(scratch);
+            return error;
+        }
+    }
+    // A file cannot be replaced while open, even by this process.
+    if (old != INVALID_HANDLE_VALUE && linked) {
+        CloseHandle(old);
+        old = INVALID_HANDLE_VALUE;
+    }
+    error = nameInFolder(scratch, folder, entry, linked, false);
+    if (error) {
+        dropScratch(scratch);
+        std::error_code ignored;
+        if (linked) {
+            HANDLE kept = openEntry(folder, widened(keptAs), ignored);
+            if (kept != INVALID_HANDLE_VALUE) dropScratch(kept);
+        } else if (old != INVALID_HANDLE_VALUE) {
+            nameInFolder(old, folder, entry, false, false);
+        }
+        keptAs.clear();
+    } else {
+        CloseHandle(scratch);
+    }
+    if (old != INVALID_HANDLE_VALUE) CloseHandle(old);
+    return error;
+}
+
+void removeScratchFiles(const Folder& folder)
+{
+    std::vector<std::wstring> leftovers;
+    std::vector<unsigned char> buffer(64 * 1024);
+    FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(handleOf(folder), kind, buffer.data(),
+                                        static_cast<DWORD>(buffer.size()))) {
+        kind = FileFullDirectoryInfo;
+        for (std::size_t at = 0;;) {
+            const auto* item = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer.data() + at);
+            const std::wstring_view itemName(item->FileName,
+                                             item->FileNameLength / sizeof(wchar_t));
+            if (itemName.starts_with(kScratchPrefix) ||
+                (itemName.starts_with(kOldScratchPrefix) &&
+                 itemName.size() == kOldScratchPrefix.size() + kOldScratchTail))
+                leftovers.emplace_back(itemName);
+            if (item->NextEntryOffset == 0) break;
+            at += item->NextEntryOffset;
+        }
+    }
+    for (const std::wstring& name : leftovers) {
+        std::error_code error;
+        HANDLE leftover = openEntry(folder, name, error);
+        if (leftover == INVALID_HANDLE_VALUE) continue;
+        Facts facts;
+        if (factsOf(leftover, facts) && !facts.reparsePoint && !facts.folder) removeOpen(leftover);
+        CloseHandle(leftover);
+    }
+}
+
+FolderLock::FolderLock(const Folder& folder)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (!taken) {
+        std::error_code error;
+        HANDLE lock = openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
+                             FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, false, error);
+        if (lock != INVALID_HANDLE_VALUE) {
+            fd = valueOf(lock);
+            taken = true;
+        } else if (error != std::errc::device_or_resource_busy &&
+                   error != std::errc::permission_denied) {
+            // Nowhere to put the lock: go on unlocked rather than not at all.
+            taken = true;
+        } else if (std::chrono::steady_clock::now() >= giveUp) {
+            break;
+        } else {
+            std::this_thread::sleep_for(kLockPoll);
+        }
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (fd != Folder::kClosed) CloseHandle(handleOf(fd));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the launcher does differently on each system, outside files and users: its command
+// line, its standard streams, paths as text, and the few words of its messages that name
+// the system's own ways. One implementation per system (platform_posix.cpp,
+// platform_windows.cpp).
+
+// The command line after the program's name, as UTF-8.
+std::vector<std::string> programArguments(int argc, char* argv[]);
+
+// Gets the standard streams ready: a failed write must be seen as one, and on a Windows
+// console accented letters must show as they are.
+void setUpStandardStreams();
+
+bool inputIsTerminal();
+
+// The status to end with, once the user has seen why it failed: on Windows a launcher that
+// had a console window of its own (a Start-menu entry) waits for Enter before the window
+// closes with it.
+int endingStatus(int status);
+
+// The user's home (on Windows the profile folder) as the system knows it.
+std::optional<std::filesystem::path> homeFolder();
+
+// A path as UTF-8 text, and back.
+std::string pathText(const std::filesystem::path& path);
+std::filesystem::path pathFromText(std::string_view text);
+
+// A path as the system's command line needs it: plain, or quoted so that it stays one word
+// (on POSIX systems as $'...' with \xHH escapes when it holds bytes that `shown` escapes).
+std::string commandQuoted(const std::filesystem::path& path);
+
+// Words of the messages that differ.
+struct PlatformTexts {
+    std::string_view wholeClassCheck;  // the command that checks every learner
+    std::string_view openTerminal;     // what to open to begin, after "Per cominciare"
+    std::string_view homeFolder;       // the default lesson folder, as a user writes it
+    std::string_view openHelp;         // what apri does, in the help
+    std::string_view rightsNote;       // how the launcher treats someone else's folder, in the help
+    std::string_view askAdministrator; // before a command that checks with every right
+};
+extern const PlatformTexts kPlatformTexts;
+
+// The launcher's own file; nothing, after saying why on stderr, when the system does not tell.
+std::optional<std::filesystem::path> launcherFile();
+
+// The kit's programs that every lesson folder gets a copy of in comandi/, from the
+// launcher's folder: on Windows, where the prompt finds a program in its own folder before
+// PATH, the three tools and the game window (when the kit has it); none elsewhere, where
+// they are on PATH.
+struct KitProgramName {
+    std::string_view name;
+    bool required;
+};
+std::vector<KitProgramName> programsForLessonFolders();

@@ -1,0 +1,101 @@
+#include "platform.h"
+
+#include "messages.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+const PlatformTexts kPlatformTexts = {
+    "sudo grix-lezione controlla --classe",
+    "apri un terminale",
+    "~/",
+    "prepara se serve e apre un terminale in comandi/",
+    "Lanciato da root sulla cartella di uno studente, lavora con i diritti\n"
+    "dello studente. ",
+    "Controlla come root, per esempio: sudo ",
+};
+
+std::vector<std::string> programArguments(int argc, char* argv[])
+{
+    return {argv + std::min(argc, 1), argv + argc};
+}
+
+void setUpStandardStreams()
+{
+    // A closed pipe is an error to report, not a reason to die in silence.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool inputIsTerminal()
+{
+    return ::isatty(STDIN_FILENO);
+}
+
+int endingStatus(int status)
+{
+    return status;
+}
+
+std::optional<fs::path> homeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return fs::path(home);
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return fs::path(entry->pw_dir);
+    return std::nullopt;
+}
+
+std::string pathText(const fs::path& path)
+{
+    return path.native();
+}
+
+fs::path pathFromText(std::string_view text)
+{
+    return fs::path(text);
+}
+
+std::string commandQuoted(const fs::path& path)
+{
+    const std::string& text = path.native();
+    constexpr std::string_view kPlain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                        "0123456789/._-+";
+    if (!text.empty() && text.find_first_not_of(kPlain) == std::string::npos) return text;
+    if (shown(text) == text) {
+        std::string quoted = "'";
+        for (char c : text) {
+            if (c == '\'')
+                quoted += "'\\''";
+            else
+                quoted += c;
+        }
+        return quoted + "'";
+    }
+    std::string quoted = "$'";
+    for (char c : text) {
+        if (c == '\'' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    // Escapes the rest: every byte the terminal would act on becomes \xHH.
+    return shown(std::string_view(quoted)) + "'";
+}
+
+std::optional<fs::path> launcherFile()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error) return program;
+    complain("non trovo la cartella del programma stesso (/proc/self/exe: " + reasonText(error) +
+             ").");
+    return std::nullopt;
+}
+
+std::vector<KitProgramName> programsForLessonFolders()
+{
+    return {};
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// What the Windows files of the launcher share: text in both encodings, and the system's
+// error codes as the portable ones the rest of the launcher compares with.
+std::wstring widened(std::string_view text);
+std::string narrowed(std::wstring_view text);
+
+std::error_code windowsError(DWORD code);
+std::error_code lastWindowsError();
+std::error_code ntError(LONG status);
+
+// The account's name for a security identifier, or nothing when the system knows none.
+std::string accountName(PSID sid);

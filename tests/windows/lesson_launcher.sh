@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The lesson launcher on Windows, under Wine: a learner's folder in a profile whose path has
+# a space and an accented letter, the console half of the lesson played there from a plain
+# prompt, the teacher's check and reset, links planted in the folder, and the class from the
+# system's list of profiles.
+#   lesson_launcher.sh WINE_TOOL WINDOWS_BIN KIT_DATA SERVER_ADDRESS RECORD_START_EXE
+set -eu
+
+wine_tool=$1 bin=$2 data=$3 address=$4 record_start=$5
+: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix of the tests}"
+drive_c="$WINEPREFIX/drive_c"
+launcher="$bin/grix-lezione.exe"
+
+# A second profile of the machine, in the system's list as Windows keeps it.
+profile_key='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\S-1-5-21-7-7-7-1001'
+profile_win='C:\users\Maria Rossì'
+profile="$drive_c/users/Maria Rossì"
+lesson_win="$profile_win\\lezione-grix"
+lesson="$profile/lezione-grix"
+outside="$drive_c/grix-fuori"
+
+cleanup() {
+    "$wine_tool" reg delete "$profile_key" /f >/dev/null 2>&1 || true
+    rm -rf "$profile" "$outside" "$drive_c/grix-lunga"
+}
+trap cleanup EXIT
+cleanup
+mkdir -p "$profile" "$outside"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+expect_contains() { # what output
+    case "$2" in
+    *"$1"*) ;;
+    *) fail "expected '$1' in: $2" ;;
+    esac
+}
+
+# Runs the launcher; its status in $status, its output (both streams) in $out.
+launch() {
+    status=0
+    out=$("$wine_tool" "$launcher" "$@" </dev/null 2>&1) || status=$?
+}
+
+expect_status() { # status what
+    [ "$status" = "$1" ] || fail "$2 ended with $status, not $1: $out"
+}
+
+prompt() { # command, typed in a plain prompt in comandi
+    (cd "$lesson/comandi" && "$wine_tool" cmd /c "$1" </dev/null)
+}
+
+# prepara lays out the folder as the zip does, with the kit's own programs and texts.
+start=$(date +%s%N)
+launch prepara "$lesson_win"
+echo "prepara took $((($(date +%s%N) - start) / 1000000)) ms under Wine"
+expect_status 0 prepara
+expect_contains "Cartella della lezione pronta: $lesson_win" "$out"
+expect_contains "Per cominciare apri il Prompt dei comandi in $lesson_win\\comandi" "$out"
+files=$(cd "$lesson" && find . | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+expected=". comandi comandi/Grixnbtstat.exe comandi/Grixnet.exe comandi/Grixrete.exe "
+expected+="comandi/Grixstat.exe comandi/LEGGIMI.txt windows windows/lmhosts "
+[ "$files" = "$expected" ] || fail "the lesson folder holds: $files"
+for program in Grixstat Grixnbtstat Grixnet Grixrete; do
+    cmp -s "$bin/$program.exe" "$lesson/comandi/$program.exe" || fail "$program.exe is not the kit's"
+done
+cmp -s "$data/LEGGIMI.txt" "$lesson/comandi/LEGGIMI.txt" || fail "LEGGIMI.txt is not the kit's"
+cmp -s "$data/lmhosts" "$lesson/windows/lmhosts" || fail "lmhosts is not the kit's"
+LC_ALL=C grep -q $'[^\r]$' "$lesson/windows/lmhosts" && fail "lmhosts has lines without CR LF"
+
+launch controlla "$lesson_win"
+expect_status 1 "controlla before the lesson"
+expect_contains "Passo 2 non ancora fatto: nel file ci sono solo commenti" "$out"
+
+# The lesson in a plain prompt: the copied programs are found in the prompt's folder.
+out=$(prompt "Grixstat -A $address") && fail "Grixstat ended with status 0"
+expect_contains $'<00>  GROUP       Registered\n' "$out"
+starter=$(cat "$lesson/windows/lmhosts")
+printf '%s SERVER #PRE\r\n%s' "${address%.*}.99" "$starter" >"$lesson/windows/lmhosts"
+out=$(prompt 'Grixnbtstat -R') && fail "Grixnbtstat took a wrong entry"
+launch controlla "$lesson_win"
+expect_status 1 "controlla of a wrong entry"
+expect_contains "non è quello del server" "$out"
+
+printf '%s SERVER #PRE\r\n%s' "$address" "$starter" >"$lesson/windows/lmhosts"
+(cd "$lesson/comandi" && exec "$wine_tool" Grixnbtstat.exe -R </dev/null >"$outside/reload.out") &
+reload=$!
+for _ in $(seq 100); do
+    grep -q 'Successful purge' "$outside/reload.out" && break
+    sleep 0.1
+done
+kill "$reload" 2>/dev/null || fail "Grixnbtstat ended before its pause: $(cat "$outside/reload.out")"
+wait "$reload" 2>/dev/null || true
+grep -q 'Successful purge' "$outside/reload.out" || fail "Grixnbtstat refused the right entry"
+launch controlla "$lesson_win"
+expect_status 0 "controlla after the lesson"
+expect_contains "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta." "$out"
+
+# A second prepara keeps the learner's lmhosts and refreshes a program that differs.
+learners=$(cat "$lesson/windows/lmhosts")
+printf 'vecchio' >"$lesson/comandi/Grixnet.exe"
+launch prepara "$lesson_win"
+expect_status 0 "the second prepara"
+expect_contains "era già stato modificato e l'ho lasciato com'è" "$out"
+[ "$(cat "$lesson/windows/lmhosts")" = "$learners" ] || fail "prepara changed the learner's lmhosts"
+cmp -s "$bin/Grixnet.exe" "$lesson/comandi/Grixnet.exe" || fail "prepara left an old Grixnet.exe"
+
+# azzera: nothing without a terminal unless --si, and a copy of the learner's file.
+launch azzera "$lesson_win"
+expect_status 2 "azzera without a terminal"
+expect_contains "aggiungi --si" "$out"
+[ "$(cat "$lesson/windows/lmhosts")" = "$learners" ] || fail "azzera without --si changed lmhosts"
+launch azzera --si "$lesson_win"
+expect_status 0 "azzera --si"
+expect_contains "quello di prima è in $lesson_win\\windows\\lmhosts-vecchio." "$out"
+[ "$(cat "$lesson/windows/lmhosts-vecchio")" = "$learners" ] || fail "the copy is not the learner's file"
+cmp -s "$data/lmhosts" "$lesson/windows/lmhosts" || fail "azzera did not put the starter back"
+
+# The class, from the system's list of profiles: this account of Wine's and the one added.
+"$wine_tool" reg add "$profile_key" /v ProfileImagePath /t REG_EXPAND_SZ /d "$profile_win" /f \
+    >/dev/null
+launch controlla --classe
+expect_contains "Maria Rossì ($lesson_win): non ancora, nel file ci sono solo commenti" "$out"
+expect_contains "$(whoami) (C:\\users\\$(whoami)\\lezione-grix): " "$out"
+expect_contains " su 2." "$out"
+
+# A hard link that a learner plants to a file outside: never read, never written.
+printf 'segreto\r\n' >"$outside/lmhosts"
+rm "$lesson/windows/lmhosts"
+"$wine_tool" cmd /c mklink /H "$lesson_win\\windows\\lmhosts" 'C:\grix-fuori\lmhosts' \
+    >/dev/null 2>&1 || ln "$outside/lmhosts" "$lesson/windows/lmhosts"
+launch controlla "$lesson_win"
+expect_status 1 "controlla of a hard link"
+expect_contains "non posso leggere windows/lmhosts (è un collegamento fisico, con più di un nome)" "$out"
+case "$out" in *segreto*) fail "the launcher read the file outside: $out" ;; esac
+launch azzera --si "$lesson_win"
+expect_status 0 "azzera of a hard link"
+[ "$(cat "$outside/lmhosts")" = $'segreto\r' ] || fail "azzera wrote through the hard link"
+cmp -s "$data/lmhosts" "$lesson/windows/lmhosts" || fail "azzera did not put the starter back"
+
+# A junction in place of a folder of the lesson. Wine 8 makes none (mklink /J fails), and
+# shows a link made on the Linux side as a plain folder: then this part cannot run here.
+rm -rf "$lesson/windows"
+if "$wine_tool" cmd /c mklink /J "$lesson_win\\windows" 'C:\grix-fuori' >/dev/null 2>&1 &&
+    [ -e "$lesson/windows" ]; then
+    launch controlla "$lesson_win"
+    expect_status 1 "controlla of a junction"
+    expect_contains "è un collegamento simbolico, non una cartella" "$out"
+else
+    echo "Wine cannot make a junction here: that case is not played."
+fi
+rm -rf "$lesson/windows"
+
+# apri opens the prompt in comandi, switched to UTF-8 and pointing to LEGGIMI.txt.
+record="$outside/avvio.txt"
+cp "$record_start" "$outside/prompt.exe"
+# Set in the prompt that starts the launcher: Wine's own ComSpec outweighs one from Linux.
+# Wine's prompt reads a batch file in the console's code page, 850.
+printf '@chcp 65001 >nul\r\n@set ComSpec=C:\\grix-fuori\\prompt.exe\r\n@set GRIX_RECORD=C:\\grix-fuori\\avvio.txt\r\n@Z:%s apri "%s"\r\n' \
+    "${launcher//\//\\}" "$lesson_win" | iconv -f UTF-8 -t CP850 >"$outside/apri.bat"
+status=0
+out=$("$wine_tool" cmd /c 'C:\grix-fuori\apri.bat' </dev/null 2>&1) || status=$?
+expect_status 0 apri
+for _ in $(seq 50); do
+    [ -s "$record" ] && break
+    sleep 0.1
+done
+[ "$(head -n 1 "$record")" = "$lesson_win\\comandi" ] || fail "the prompt started in: $(cat "$record")"
+expect_contains '/K "chcp 65001 >nul & echo Lezione Grix: sei nella cartella comandi. Leggi le istruzioni con: type LEGGIMI.txt"' "$(cat "$record")"
+
+# A lesson path too long for the prompt is said so, and no prompt opens.
+long='C:\grix-lunga'
+for _ in $(seq 25); do long+='\cartella-x'; done
+launch apri "$long"
+expect_status 1 "apri in a long path"
+expect_contains "è troppo lungo per il Prompt dei comandi" "$out"
+
+# The default folder is in the profile as the system knows it, whatever USERPROFILE says.
+printf '@set USERPROFILE=C:\\grix-fuori\r\n@Z:%s controlla\r\n' "${launcher//\//\\}" \
+    >"$outside/profilo.bat"
+out=$("$wine_tool" cmd /c 'C:\grix-fuori\profilo.bat' </dev/null 2>&1) || true
+case "$out" in *grix-fuori*) fail "the default folder came from USERPROFILE: $out" ;; esac
+
+# A lost standard output is an error.
+status=0
+"$wine_tool" "$launcher" prepara "$lesson_win" </dev/null >/dev/full 2>/dev/null || status=$?
+[ "$status" = 1 ] || fail "prepara into a full disk ended with $status"
+echo "The launcher works on Windows."
