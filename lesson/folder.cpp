@@ -1,0 +1,33 @@
+// What every system does alike with a folder's files, through the system's own opening
+// and reading of them.
+#include "folder.h"
+
+#include <algorithm>
+
+std::optional<std::string> readFileIn(const Folder& folder, std::string_view name, bool followLink,
+                                      std::size_t limit, std::error_code& error)
+{
+    std::optional<FileReader> file = openFileIn(folder, name, followLink, error);
+    if (!file) return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    while (content.size() < limit) {
+        const std::ptrdiff_t got =
+            file->read(buffer, std::min(sizeof buffer, limit - content.size()));
+        if (got < 0) {
+            error = std::make_error_code(std::errc::io_error);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    return content;
+}
+
+bool holdsExactly(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    std::error_code error;
+    const std::optional<std::string> content =
+        readFileIn(folder, name, false, bytes.size() + 1, error);
+    return content && *content == bytes;
+}
