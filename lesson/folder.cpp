@@ -3,6 +3,15 @@
 #include "folder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr auto kLockPoll = std::chrono::milliseconds(50);
+
+} // namespace
 
 std::optional<std::string> readFileIn(const Folder& folder, std::string_view name, bool followLink,
                                       std::size_t limit, std::error_code& error)
@@ -30,4 +39,18 @@ bool holdsExactly(const Folder& folder, std::string_view name, std::string_view 
     const std::optional<std::string> content =
         readFileIn(folder, name, false, bytes.size() + 1, error);
     return content && *content == bytes;
+}
+
+FolderLock::FolderLock(const Folder& folder)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    for (;;) {
+        const Attempt attempt = tryOnce(folder);
+        if (attempt == Attempt::Taken || attempt == Attempt::NoLocksHere) {
+            taken = true;
+            return;
+        }
+        if (attempt == Attempt::Failed || std::chrono::steady_clock::now() >= giveUp) return;
+        std::this_thread::sleep_for(kLockPoll);
+    }
 }

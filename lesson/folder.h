@@ -123,6 +123,11 @@ public:
     bool held() const { return taken; }
 
 private:
+    // One try, by the system's own means: taken, taken by another, impossible on this file
+    // system (then the work goes on unlocked rather than not at all), or failed.
+    enum class Attempt { Taken, Busy, NoLocksHere, Failed };
+    Attempt tryOnce(const Folder& folder);
+
     std::intptr_t fd = Folder::kClosed;
     bool taken = false;
 };

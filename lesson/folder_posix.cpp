@@ -3,14 +3,12 @@
 #include "posix_users.h"
 
 #include <cerrno>
-#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -23,9 +21,6 @@ constexpr std::string_view kScratchPrefix = ".grix-nuovo-";
 // What earlier versions of the launcher left: "lmhosts.nuovo-" and six characters.
 constexpr std::string_view kOldScratchPrefix = "lmhosts.nuovo-";
 constexpr std::size_t kOldScratchTail = 6;
-
-constexpr auto kLockWait = std::chrono::seconds(5);
-constexpr auto kLockPoll = std::chrono::milliseconds(50);
 
 std::error_code lastError()
 {
@@ -380,22 +375,12 @@ void removeScratchFiles(const Folder& folder)
     }
 }
 
-FolderLock::FolderLock(const Folder& folder)
-    : fd(::openat(folder.handle(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-    while (fd >= 0 && !taken) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            taken = true;
-        } else if (errno != EWOULDBLOCK && errno != EINTR) {
-            // A file system without locks: go on unlocked rather than not at all.
-            taken = true;
-        } else if (std::chrono::steady_clock::now() >= giveUp) {
-            break;
-        } else {
-            std::this_thread::sleep_for(kLockPoll);
-        }
-    }
+    if (fd < 0) fd = ::openat(folder.handle(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Attempt::Failed;
+    if (::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0) return Attempt::Taken;
+    return errno == EWOULDBLOCK || errno == EINTR ? Attempt::Busy : Attempt::NoLocksHere;
 }
 
 FolderLock::~FolderLock()

@@ -3,10 +3,8 @@
 #include "windows_support.h"
 
 #include <aclapi.h>
-#include <chrono>
 #include <cstring>
 #include <random>
-#include <thread>
 #include <vector>
 #include <winternl.h>
 
@@ -26,9 +24,6 @@ constexpr std::wstring_view kOldScratchPrefix = L"lmhosts.nuovo-";
 constexpr std::size_t kOldScratchTail = 6;
 // Held with no sharing while a launcher changes the folder, and gone when it closes.
 constexpr std::wstring_view kLockName = L".grix-lezione-in-uso";
-
-constexpr auto kLockWait = std::chrono::seconds(5);
-constexpr auto kLockPoll = std::chrono::milliseconds(50);
 
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr ACCESS_MASK kFolderAccess =
@@ -552,26 +547,19 @@ void removeScratchFiles(const Folder& folder)
     }
 }
 
-FolderLock::FolderLock(const Folder& folder)
+FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-    while (!taken) {
-        std::error_code error;
-        HANDLE lock = openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
-                             FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, false, error);
-        if (lock != INVALID_HANDLE_VALUE) {
-            fd = valueOf(lock);
-            taken = true;
-        } else if (error != std::errc::device_or_resource_busy &&
-                   error != std::errc::permission_denied) {
-            // Nowhere to put the lock: go on unlocked rather than not at all.
-            taken = true;
-        } else if (std::chrono::steady_clock::now() >= giveUp) {
-            break;
-        } else {
-            std::this_thread::sleep_for(kLockPoll);
-        }
+    std::error_code error;
+    HANDLE lock = openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
+                         FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, false, error);
+    if (lock != INVALID_HANDLE_VALUE) {
+        fd = valueOf(lock);
+        return Attempt::Taken;
     }
+    // Anything but a lock held by another leaves nowhere to put one.
+    return error == std::errc::device_or_resource_busy || error == std::errc::permission_denied
+               ? Attempt::Busy
+               : Attempt::NoLocksHere;
 }
 
 FolderLock::~FolderLock()
