@@ -14,7 +14,12 @@ if(GRIX_SANITIZE)
 
     # Status 1 is what the console tools end with, so a report gets a status of its own.
     set(grix_report "halt_on_error=1:exitcode=86")
-    set(GRIX_ASAN_OPTIONS "${grix_report}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1")
+    # No record of the thread-local blocks of libraries loaded later (intercept_tls_get_addr):
+    # clang 14's guesses a block's size from the bytes before it whenever the block starts 16
+    # bytes into a page. The JPEG plugin's library gets such a block from the sanitizer's own
+    # allocator, and the leak check at exit then crashed on the heap bytes it read. Leaks are
+    # still found without it; only those blocks' contents go unscanned.
+    set(GRIX_ASAN_OPTIONS "${grix_report}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0")
     set(GRIX_UBSAN_OPTIONS "${grix_report}:print_stacktrace=1")
     set(GRIX_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt")
     configure_file("${CMAKE_CURRENT_LIST_DIR}/sanitizer_environment.cmake.in"
