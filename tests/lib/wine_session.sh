@@ -3,10 +3,12 @@
 # session (tests/windows), each game window's own (game/win32/tests), and the launcher of
 # single programs.
 
-# The prefix, no Wine messages mixed into what a test reads, and no offer to install Mono
-# or Gecko.
+# The prefix, no Wine messages mixed into what a test reads, no offer to install Mono or
+# Gecko, and a UTF-8 locale: Wine turns programs' output into the bytes of the locale's
+# character set, and with none set (a bare CI shell) an accented letter in a path came out
+# as two other characters.
 grix_wine_environment() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' LC_ALL=C.UTF-8
 }
 
 # Starts the session in $WINEPREFIX. Wine's own background programs keep the standard
