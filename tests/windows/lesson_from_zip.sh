@@ -8,17 +8,8 @@ zip=$1 wine_tool=$2 address=$3 cmake=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-expect_contains() { # what output
-    case "$2" in
-    *"$1"*) ;;
-    *) fail "expected '$1' in: $2" ;;
-    esac
-}
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "$0")/../lib/expect.sh"
 
 cd "$scratch"
 "$cmake" -E tar xf "$zip"

@@ -27,17 +27,8 @@ trap cleanup EXIT
 cleanup
 mkdir -p "$profile" "$outside"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-expect_contains() { # what output
-    case "$2" in
-    *"$1"*) ;;
-    *) fail "expected '$1' in: $2" ;;
-    esac
-}
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "$0")/../lib/expect.sh"
 
 # Runs the launcher; its status in $status, its output (both streams) in $out.
 launch() {
