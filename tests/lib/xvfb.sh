@@ -12,7 +12,10 @@ grix_start_xvfb() {
         echo "Xvfb is missing: apt-get install xvfb" >&2
         return 1
     fi
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" \
+    # -noreset: an X server resets itself when its last client leaves, and drops whoever
+    # connects meanwhile ("Connection reset by peer"). A play's own checks (xprop) and the
+    # program's look at the display are often the only clients, one after the other.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     grix_xvfb_pid=$!
     until [ -s "$work/display" ]; do
