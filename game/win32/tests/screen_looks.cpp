@@ -201,7 +201,8 @@ void checkTextRows(HWND screen, const ui::WindowDescription& description, Check 
         GetTextExtentPoint32W(dc, L"x", 1, &x);
         const int top = inside.top + (row.border ? x.cx / 2 : 0);
         const std::vector<std::wstring> lines =
-            wrappedLines(dc, widen(windowText(label)), inside.right - inside.left);
+            wrappedLines(LineLayout(dc, emPixels(row.font, dpi)), widen(windowText(label)),
+                         inside.right - inside.left);
         std::vector<int> tallest;
         for (const std::wstring& line : lines)
             tallest.push_back(tallestLetter(dc, line));
