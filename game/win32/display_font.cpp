@@ -57,7 +57,7 @@ HFONT createFont(const grix::ui::Font& font, int dpi)
         return CreateFontIndirectW(&metrics.lfMessageFont);
     }
     LOGFONTW wanted{};
-    wanted.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
+    wanted.lfHeight = -static_cast<LONG>(std::lround(emPixels(font, dpi)));
     wanted.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     wanted.lfItalic = font.italic ? TRUE : FALSE;
     wanted.lfCharSet = DEFAULT_CHARSET;
@@ -84,6 +84,11 @@ void installDisplayFont()
         DWORD fonts = 0;
         AddFontMemResourceEx(data, SizeofResource(nullptr, found), nullptr, &fonts);
     }
+}
+
+double emPixels(const grix::ui::Font& font, int dpi)
+{
+    return font.points * dpi / 72.0;
 }
 
 HFONT fontFor(const grix::ui::Font& font, int dpi)

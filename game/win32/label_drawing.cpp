@@ -1,26 +1,13 @@
 #include "label_drawing.h"
 
 #include "controls.h"
+#include "display_font.h"
+#include "font_tables.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace {
-
-constexpr DWORD tableTag(const char (&name)[5])
-{
-    return static_cast<DWORD>(name[0]) | static_cast<DWORD>(name[1]) << 8 |
-           static_cast<DWORD>(name[2]) << 16 | static_cast<DWORD>(name[3]) << 24;
-}
-
-// A big-endian 16-bit field of a font table.
-bool readField(HDC dc, DWORD table, DWORD offset, std::int16_t& value)
-{
-    unsigned char bytes[2];
-    if (GetFontData(dc, table, offset, bytes, 2) != 2) return false;
-    value = static_cast<std::int16_t>(bytes[0] << 8 | bytes[1]);
-    return true;
-}
 
 int textWidth(HDC dc, const std::wstring& text)
 {
@@ -35,14 +22,13 @@ LineMetrics lineMetrics(HDC dc)
 {
     TEXTMETRICW text{};
     GetTextMetricsW(dc, &text);
-    std::int16_t unitsPerEm = 0;
-    std::int16_t ascender = 0;
-    std::int16_t descender = 0;
-    std::int16_t lineGap = 0;
-    if (!readField(dc, tableTag("head"), 18, unitsPerEm) || unitsPerEm <= 0 ||
-        !readField(dc, tableTag("hhea"), 4, ascender) ||
-        !readField(dc, tableTag("hhea"), 6, descender) ||
-        !readField(dc, tableTag("hhea"), 8, lineGap)) {
+    const FontTable head = fontTable(dc, "head");
+    const FontTable header = fontTable(dc, "hhea");
+    const std::int16_t unitsPerEm = head.s16(18);
+    const std::int16_t ascender = header.s16(4);
+    const std::int16_t descender = header.s16(6);
+    const std::int16_t lineGap = header.s16(8);
+    if (unitsPerEm <= 0 || header.empty()) {
         return {static_cast<double>(text.tmAscent),
                 static_cast<double>(text.tmHeight + text.tmExternalLeading)};
     }
@@ -51,7 +37,8 @@ LineMetrics lineMetrics(HDC dc)
     return {ascender * pixelsPerUnit, (ascender - descender + lineGap) * pixelsPerUnit};
 }
 
-std::vector<std::wstring> wrappedLines(HDC dc, const std::wstring& text, int width)
+std::vector<std::wstring> wrappedLines(const LineLayout& layout, const std::wstring& text,
+                                       int width)
 {
     std::vector<std::wstring> lines;
     std::wstring line;
@@ -61,7 +48,7 @@ std::vector<std::wstring> wrappedLines(HDC dc, const std::wstring& text, int wid
         if (blank == std::wstring::npos) blank = text.size();
         const std::wstring word = text.substr(at, blank - at);
         const std::wstring longer = line.empty() ? word : line + L' ' + word;
-        if (!line.empty() && textWidth(dc, longer) > width) {
+        if (!line.empty() && layout.width(longer) > width) {
             lines.push_back(line);
             line = word;
         } else {
@@ -89,19 +76,19 @@ void drawLabel(const DRAWITEMSTRUCT& item, const grix::ui::Control& row)
     // A framed label keeps its text half an "x" below the frame, as the other front does.
     const int top = place.top + (row.border ? textWidth(dc, L"x") / 2 : 0);
     const LineMetrics metrics = lineMetrics(dc);
+    const LineLayout layout(dc, emPixels(row.font, dotsPerInch(GetParent(item.hwndItem))));
     const std::vector<std::wstring> lines =
-        row.wordWrap ? wrappedLines(dc, text, width) : std::vector<std::wstring>{text};
+        row.wordWrap ? wrappedLines(layout, text, width) : std::vector<std::wstring>{text};
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::wstring& line = lines[index];
-        const int spare = width - textWidth(dc, line);
-        int x = place.left;
+        const double spare = width - layout.width(line);
+        double x = place.left;
         if (row.align == grix::ui::Align::Centre) x += spare / 2;
         if (row.align == grix::ui::Align::Right) x += spare;
         const int baseline =
             top + static_cast<int>(
                       std::lround(metrics.ascent + static_cast<double>(index) * metrics.pitch));
-        ExtTextOutW(dc, x, baseline, ETO_CLIPPED, &place, line.c_str(),
-                    static_cast<UINT>(line.size()), nullptr);
+        layout.draw(line, x, baseline, place);
     }
     SelectObject(dc, previous);
 }

@@ -1,7 +1,9 @@
 // Drives the Win32 windows in this process, as the learner would through their controls,
 // and checks them against the description. Prints one line per failed check and ends with
 // status 0 only when every check held.
-//   grix_win32_front_test.exe lesson | credits_first | looks
+//   grix_win32_front_test.exe lesson LINES | credits_first | looks LINES
+// LINES is the file where the Linux front wrote where it inks the screens' lines, at the
+// same dots per inch.
 #include "banner.h"
 #include "controls.h"
 #include "display_font.h"
@@ -25,7 +27,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -36,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 int failures = 0;
 bool quitPosted = false;
+std::string otherFrontLines;
 
 void check(bool holds, const std::string& what)
 {
@@ -448,6 +453,7 @@ void checkEndScreenLooks(HWND end)
     checkEndScreenColours(end, checkText);
     checkBannerScaled(end, checkText);
     checkTextRows(end, ui::fine::kWindow, checkText);
+    checkLineEdges(end, ui::fine::kWindow, otherFrontLines, checkText);
     RECT place;
     GetWindowRect(end, &place);
     SendMessageW(end, WM_DPICHANGED, MAKEWPARAM(120, 120), reinterpret_cast<LPARAM>(&place));
@@ -491,6 +497,7 @@ int playLesson()
     check(GetFocus() == controlWindow(screens.credits, ui::conclusione::kWindow, ui::kCloseButton),
           "the credits' CHIUDI has the focus");
     checkTextRows(screens.credits, ui::conclusione::kWindow, checkText);
+    checkLineEdges(screens.credits, ui::conclusione::kWindow, otherFrontLines, checkText);
     press(VK_RETURN);
     check(!IsWindow(screens.credits) && quitPosted, "Enter on the credits' CHIUDI ends it all");
     return failures == 0 ? 0 : 1;
@@ -539,6 +546,7 @@ int checkLooks()
     click(screens.end, ui::fine::kWindow);
     pump(300);
     checkTextRows(screens.credits, ui::conclusione::kWindow, checkText);
+    checkLineEdges(screens.credits, ui::conclusione::kWindow, otherFrontLines, checkText);
     click(screens.credits, ui::conclusione::kWindow);
     return failures == 0 ? 0 : 1;
 }
@@ -552,6 +560,11 @@ int main(int argc, char* argv[])
     InitCommonControlsEx(&controls);
     installDisplayFont();
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc > 2) {
+        std::ifstream lines(argv[2], std::ios::binary);
+        otherFrontLines.assign(std::istreambuf_iterator<char>(lines), {});
+        check(!otherFrontLines.empty(), std::string("the other front's lines are in ") + argv[2]);
+    }
     int status = 2;
     if (mode == "lesson") {
         status = playLesson();
@@ -560,7 +573,7 @@ int main(int argc, char* argv[])
     } else if (mode == "looks") {
         status = checkLooks();
     } else {
-        std::printf("usage: %s lesson|credits_first|looks\n", argv[0]);
+        std::printf("usage: %s lesson LINES|credits_first|looks LINES\n", argv[0]);
         return status;
     }
     std::printf("%s: %d failed checks\n", mode.c_str(), failures);

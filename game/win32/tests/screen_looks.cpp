@@ -4,11 +4,14 @@
 #include "controls.h"
 #include "display_font.h"
 #include "label_drawing.h"
+#include "screen_window.h"
 #include "wide_text.h"
 
 #include <fine_description.h>
 #include <readable_background.h>
 #include <screen_parts.h>
+
+#include <ink_lines.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,19 +141,33 @@ bool isInk(ui::Rgb seen, ui::Rgb colour, ui::Rgb background)
     return share >= 0.25 && aside < 48;
 }
 
-// The rows where runs of the colour's ink begin.
-std::vector<int> inkRunTops(const Shot& shot, const RECT& area, ui::Rgb colour, ui::Rgb background)
+// The lines of the colour's ink in an area of the shot.
+std::vector<grix::looks::InkLine> inkLines(const Shot& shot, const RECT& area, ui::Rgb colour,
+                                           ui::Rgb background)
 {
-    std::vector<int> tops;
-    bool inRun = false;
-    for (int y = area.top; y < area.bottom && y < shot.height; ++y) {
-        bool inked = false;
-        for (int x = area.left; x < area.right && x < shot.width && !inked; ++x)
-            inked = isInk(shot.at(x, y), colour, background);
-        if (inked && !inRun) tops.push_back(y);
-        inRun = inked;
-    }
-    return tops;
+    return grix::looks::inkLines(area.left, area.top, std::min<int>(area.right, shot.width),
+                                 std::min<int>(area.bottom, shot.height), [&](int x, int y) {
+                                     return isInk(shot.at(x, y), colour, background);
+                                 });
+}
+
+// A label's inside, where its text is drawn, in the screen's client area.
+RECT labelInside(HWND screen, HWND label)
+{
+    RECT inside;
+    GetClientRect(label, &inside);
+    MapWindowPoints(label, screen, reinterpret_cast<POINT*>(&inside), 2);
+    return inside;
+}
+
+std::string labelName(const ui::WindowDescription& description, const ui::Control& row)
+{
+    return std::string(description.name) + "." + std::string(row.name);
+}
+
+bool isDisplayLabel(const ui::Control& row)
+{
+    return row.kind == ui::ControlKind::Label && !row.font.family.empty() && row.colour;
 }
 
 // How far the tallest letter of the text reaches above its baseline.
@@ -175,23 +192,24 @@ void checkTextRows(HWND screen, const ui::WindowDescription& description, Check 
     const int dpi = dotsPerInch(screen);
     HDC dc = GetDC(screen);
     for (const ui::Control& row : description.controls) {
-        if (row.kind != ui::ControlKind::Label || row.font.family.empty() || !row.colour) continue;
+        if (!isDisplayLabel(row)) continue;
         HWND label = controlWindow(screen, description, row.name);
-        RECT inside;
-        GetClientRect(label, &inside);
-        MapWindowPoints(label, screen, reinterpret_cast<POINT*>(&inside), 2);
+        const RECT inside = labelInside(screen, label);
         HGDIOBJ previous = SelectObject(dc, fontFor(row.font, dpi));
         const LineMetrics metrics = lineMetrics(dc);
         SIZE x{};
         GetTextExtentPoint32W(dc, L"x", 1, &x);
         const int top = inside.top + (row.border ? x.cx / 2 : 0);
         const std::vector<std::wstring> lines =
-            wrappedLines(dc, widen(windowText(label)), inside.right - inside.left);
+            wrappedLines(LineLayout(dc, emPixels(row.font, dpi)), widen(windowText(label)),
+                         inside.right - inside.left);
         std::vector<int> tallest;
         for (const std::wstring& line : lines)
             tallest.push_back(tallestLetter(dc, line));
         SelectObject(dc, previous);
-        const std::vector<int> tops = inkRunTops(shot, inside, *row.colour, background);
+        std::vector<int> tops;
+        for (const grix::looks::InkLine& line : inkLines(shot, inside, *row.colour, background))
+            tops.push_back(line.top);
         std::printf("%s.%.*s: lines at", std::string(description.name).c_str(),
                     static_cast<int>(row.name.size()), row.name.data());
         bool placed = tops.size() == lines.size();
@@ -206,6 +224,62 @@ void checkTextRows(HWND screen, const ui::WindowDescription& description, Check 
         check(placed, "a label's lines start where the description and the font put them");
     }
     ReleaseDC(screen, dc);
+}
+
+namespace {
+
+// The texts a label is checked with: those of the end screen's message cycle, or its own.
+std::vector<std::string> shownTexts(const ui::WindowDescription& description,
+                                    const ui::Control& row, HWND label)
+{
+    if (description.name != ui::fine::kWindow.name || row.name != ui::fine::kMessageLabel)
+        return {windowText(label)};
+    std::vector<std::string> texts;
+    for (const ui::fine::CycleRow& step : ui::fine::kMessageCycle)
+        texts.emplace_back(step.text);
+    return texts;
+}
+
+} // namespace
+
+void checkLineEdges(HWND screen, const ui::WindowDescription& description,
+                    const std::string& reference, Check check)
+{
+    int mostOffLeft = 0;
+    int mostOffRight = 0;
+    bool allFound = true;
+    for (const ui::Control& row : description.controls) {
+        if (!isDisplayLabel(row)) continue;
+        HWND label = controlWindow(screen, description, row.name);
+        const std::string name = labelName(description, row);
+        const std::string before = windowText(label);
+        for (const std::string& text : shownTexts(description, row, label)) {
+            if (text != windowText(label)) setLabelText(screen, label, text);
+            // Painted now: no timer of the screen runs in between.
+            RedrawWindow(screen, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            const Shot shot = grabClient(screen);
+            const std::vector<grix::looks::InkLine> lines =
+                inkLines(shot, labelInside(screen, label), *row.colour, shot.at(2, 2));
+            const std::vector<int> wanted = grix::looks::recordedEdges(reference, name, text);
+            std::printf("%s '%s': left, right (other front's)", name.c_str(), text.c_str());
+            allFound = allFound && wanted.size() == 2 * lines.size();
+            for (std::size_t line = 0; line < lines.size(); ++line) {
+                const int left = lines[line].left;
+                const int right = lines[line].right;
+                const int wantedLeft = 2 * line < wanted.size() ? wanted[2 * line] : -1;
+                const int wantedRight = 2 * line + 1 < wanted.size() ? wanted[2 * line + 1] : -1;
+                std::printf(" %d (%d), %d (%d);", left, wantedLeft, right, wantedRight);
+                mostOffLeft = std::max(mostOffLeft, std::abs(left - wantedLeft));
+                mostOffRight = std::max(mostOffRight, std::abs(right - wantedRight));
+            }
+            std::printf("\n");
+        }
+        if (before != windowText(label)) setLabelText(screen, label, before);
+    }
+    std::printf("%s: lines off by at most %d pixels on the left, %d on the right\n",
+                std::string(description.name).c_str(), mostOffLeft, mostOffRight);
+    check(allFound && mostOffLeft <= 2 && mostOffRight <= 2,
+          "each line's ink lies within 2 pixels, left and right, of the other front's");
 }
 
 void checkBannerScaled(HWND end, Check check)
