@@ -1,5 +1,8 @@
 #pragma once
 
+#include <fine_description.h>
+#include <window_description.h>
+
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -44,6 +47,20 @@ std::vector<InkLine> inkLines(int left, int top, int right, int bottom, IsInk is
         inRun = inked;
     }
     return lines;
+}
+
+// The texts a label's lines are compared in: every text of the cycle for the end screen's
+// message line (its first comes back at the cycle's end), else the one it shows.
+inline std::vector<std::string> comparedTexts(const grix::ui::WindowDescription& description,
+                                              const grix::ui::Control& row,
+                                              const std::string& shown)
+{
+    namespace fine = grix::ui::fine;
+    if (description.name != fine::kWindow.name || row.name != fine::kMessageLabel) return {shown};
+    std::vector<std::string> texts;
+    for (const fine::CycleRow& step : fine::kMessageCycle)
+        texts.emplace_back(step.text);
+    return texts;
 }
 
 // One label's text and its lines' left and right ink edges, as one line of the file:

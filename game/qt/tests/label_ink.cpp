@@ -68,13 +68,9 @@ std::string screenRecords(const ui::WindowDescription& description)
     for (const ui::Control& row : description.controls) {
         if (row.kind != ui::ControlKind::Label || row.font.family.empty()) continue;
         auto* label = controlWidget<QLabel>(&window, row.name);
-        if (description.name != ui::fine::kWindow.name || row.name != ui::fine::kMessageLabel) {
-            records += record(description, label);
-            continue;
-        }
-        // Its first text comes back at the end of the cycle.
-        for (const ui::fine::CycleRow& step : ui::fine::kMessageCycle) {
-            label->setText(qtText(step.text));
+        for (const std::string& text :
+             grix::looks::comparedTexts(description, row, label->text().toStdString())) {
+            label->setText(qtText(text));
             records += record(description, label);
         }
     }

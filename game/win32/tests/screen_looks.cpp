@@ -226,22 +226,6 @@ void checkTextRows(HWND screen, const ui::WindowDescription& description, Check 
     ReleaseDC(screen, dc);
 }
 
-namespace {
-
-// The texts a label is checked with: those of the end screen's message cycle, or its own.
-std::vector<std::string> shownTexts(const ui::WindowDescription& description,
-                                    const ui::Control& row, HWND label)
-{
-    if (description.name != ui::fine::kWindow.name || row.name != ui::fine::kMessageLabel)
-        return {windowText(label)};
-    std::vector<std::string> texts;
-    for (const ui::fine::CycleRow& step : ui::fine::kMessageCycle)
-        texts.emplace_back(step.text);
-    return texts;
-}
-
-} // namespace
-
 void checkLineEdges(HWND screen, const ui::WindowDescription& description,
                     const std::string& reference, Check check)
 {
@@ -253,7 +237,7 @@ void checkLineEdges(HWND screen, const ui::WindowDescription& description,
         HWND label = controlWindow(screen, description, row.name);
         const std::string name = labelName(description, row);
         const std::string before = windowText(label);
-        for (const std::string& text : shownTexts(description, row, label)) {
+        for (const std::string& text : grix::looks::comparedTexts(description, row, before)) {
             if (text != windowText(label)) setLabelText(screen, label, text);
             // Painted now: no timer of the screen runs in between.
             RedrawWindow(screen, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
