@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the lists are read by the scripts that source this file
 # Installs the Debian packages named, those that are missing only. Sourced by the scripts.
 
 # The packages that every build needs, and those the game window adds.
@@ -13,7 +15,8 @@ GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64 wixl msitools"
 GRIX_WINDOWS_SIGN_PACKAGES="osslsigncode"
 GRIX_WINDOWS_TEST_PACKAGES="wine wine64 $GRIX_WINDOWS_SIGN_PACKAGES openssl"
 # clang with its sanitizer and libFuzzer runtimes, and the symbolizer for readable reports.
-GRIX_SANITIZE_PACKAGES="clang libclang-rt-14-dev llvm-14"
+# Unversioned names: Debian 12 and 13 both have them, each for its own clang.
+GRIX_SANITIZE_PACKAGES="clang libclang-rt-dev llvm"
 
 grix_missing_packages() {
     local package
@@ -35,7 +38,7 @@ grix_install_packages() {
         shift
     fi
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-        echo "This script installs its packages with apt-get (Debian 12). On another system install" >&2
+        echo "This script installs its packages with apt-get (Debian 12 or 13). On another system install" >&2
         echo "these by hand, then run it again: $*" >&2
         exit 1
     fi
@@ -52,12 +55,33 @@ grix_install_packages() {
         sudo="sudo"
     fi
     echo "Installing missing packages: $missing"
+    if ! $sudo apt-get update -q; then
+        echo "Could not read the package lists (apt-get update failed)." >&2
+        echo "Check the network and the apt sources, then run this again." >&2
+        exit 1
+    fi
+    local unknown
     # shellcheck disable=SC2086 # one word per package
-    if ! $sudo apt-get update -q || ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $only $missing; then
+    unknown=$(grix_unknown_packages $missing)
+    if [ -n "$unknown" ]; then
+        echo "This release has no package called: $unknown" >&2
+        echo "It may call it otherwise (apt-cache search NAME); install it by hand, then run this again." >&2
+        exit 1
+    fi
+    # shellcheck disable=SC2086 # one word per package
+    if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q $only $missing; then
         echo "Could not install: $missing" >&2
         echo "Check the network and the apt sources, or install them by hand: apt-get install -y $missing" >&2
         exit 1
     fi
+}
+
+# The names among those given that the package lists do not know.
+grix_unknown_packages() {
+    local package
+    for package in "$@"; do
+        apt-cache show --no-all-versions "$package" >/dev/null 2>&1 || printf '%s ' "$package"
+    done
 }
 
 # What ./scripts/package and the package test add: dpkg-shlibdeps and file for CPack's
