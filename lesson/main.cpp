@@ -126,7 +126,7 @@ int prepara(const Call& call)
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
-    return runAs(target.user, [&] {
+    return runAs(target.folder, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         std::cout << "Per cominciare " << kPlatformTexts.openTerminal << " in "
                   << shown(LessonPaths(target.folder).commands) << " e leggi LEGGIMI.txt.\n";
@@ -140,7 +140,7 @@ int azzera(const Call& call)
     if (!kit) return kNotDone;
     const std::vector<Target> targets = targetsOf(call);
     if (targets.size() == 1 && !call.wholeClass) {
-        return runAs(targets.front().user,
+        return runAs(targets.front().folder,
                      [&] { return resetHosts(targets.front().folder, *kit, call.confirmed); });
     }
     if (!call.confirmed &&
@@ -164,7 +164,7 @@ int apri(const Call& call)
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
-    return runAs(target.user, [&] {
+    return runAs(target.folder, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
                                                                                        : kNotDone;

@@ -26,11 +26,20 @@ bool isThere(const fs::path& folder)
     return openFolder(folder, error) || error != std::errc::no_such_file_or_directory;
 }
 
+// The target's line when its work could not end; false once the output is lost, when the
+// run is over.
+bool unfinishedLine(const Target& target, const std::string& unfinished)
+{
+    if (!unfinished.empty())
+        std::cout << lineStart(target) << "non ho potuto finire: " << unfinished << "\n";
+    return !outputLost();
+}
+
 } // namespace
 
 int checkOne(const Target& target)
 {
-    return runAs(target.user, [&] {
+    return runAs(target.folder, [&] {
         const Verdict verdict = checkLesson(target.folder);
         if (verdict.done) {
             std::cout << "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta.\n";
@@ -46,15 +55,20 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
 {
     std::size_t done = 0;
     for (const Target& target : targets) {
-        const int status = runAs(target.user, [&] {
-            const Verdict verdict = checkLesson(target.folder);
-            std::cout << lineStart(target)
-                      << (verdict.done        ? std::string("fatto")
-                          : !verdict.prepared ? std::string("cartella non preparata")
-                                              : "non ancora, " + verdict.what)
-                      << "\n";
-            return verdict.done ? 0 : 1;
-        });
+        std::string unfinished;
+        const int status = runAs(
+            target.folder,
+            [&] {
+                const Verdict verdict = checkLesson(target.folder);
+                std::cout << lineStart(target)
+                          << (verdict.done        ? std::string("fatto")
+                              : !verdict.prepared ? std::string("cartella non preparata")
+                                                  : "non ancora, " + verdict.what)
+                          << "\n";
+                return verdict.done ? 0 : 1;
+            },
+            unfinished);
+        if (!unfinishedLine(target, unfinished)) return 1;
         if (status == 0) ++done;
     }
     std::cout << "Passo 2 fatto "
@@ -69,11 +83,16 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
     std::size_t prepared = 0;
     std::size_t reset = 0;
     for (const Target& target : targets) {
-        const int status = runAs(target.user, [&] {
-            if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
-            std::cout << lineStart(target) << "cartella non preparata, la lascio com'è\n";
-            return 2;
-        });
+        std::string unfinished;
+        const int status = runAs(
+            target.folder,
+            [&] {
+                if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
+                std::cout << lineStart(target) << "cartella non preparata, la lascio com'è\n";
+                return 2;
+            },
+            unfinished);
+        if (!unfinishedLine(target, unfinished)) return 1;
         if (status != 2) ++prepared;
         if (status == 0) ++reset;
     }
