@@ -16,6 +16,7 @@
 #include <iostream>
 #include <linux/capability.h>
 #include <linux/securebits.h>
+#include <malloc.h>
 #include <map>
 #include <poll.h>
 #include <pwd.h>
@@ -167,6 +168,19 @@ int awaitReport(pid_t child, int fd, std::string& unfinished)
     return 1;
 }
 
+// A child's first large allocation would otherwise gather the parent's freed small blocks,
+// touching (and so copying) every page of a heap that grows with the class. Freed blocks
+// are gathered once here, and from now on at once.
+void keepHeapStill()
+{
+    static const bool once = [] {
+        ::mallopt(M_MXFAST, 0);
+        ::malloc_trim(0);
+        return true;
+    }();
+    (void)once;
+}
+
 } // namespace
 
 std::string userName(uid_t uid)
@@ -202,6 +216,7 @@ int runAs(const fs::path& folder, const std::function<int()>& work, std::string&
     }
     if (reach.controller == 0) return work();
     const Identity* identity = identityOf(reach.controller);
+    keepHeapStill();
     const gid_t group = identity ? identity->group : reach.controllerGroup;
     const std::vector<gid_t> groups = identity ? identity->groups : std::vector<gid_t>{};
 
