@@ -347,8 +347,9 @@ INSTANTIATE_TEST_SUITE_P(Root, Swapped, testing::Values("lezione", "windows"),
                          [](const auto& info) { return info.param; });
 
 // A class folder of root's that the learners' group may change (as /srv/aula with mode
-// 2775): the learner swaps their own folder in it with a link to a folder of root's, while
-// root resets and checks their lesson through that path.
+// 2775), with a learner's lesson that root laid out as root: the learner swaps that folder
+// with a link to a folder of root's, while root checks, resets and lays out the lesson
+// through that path.
 TEST_F(LearnersHome, AClassFolderSwappedMidPathNeverLetsRootWorkAsRoot)
 {
     const fs::path classroom = scratch.path() / "aula";
@@ -357,7 +358,6 @@ TEST_F(LearnersHome, AClassFolderSwappedMidPathNeverLetsRootWorkAsRoot)
     fs::permissions(classroom, fs::perms(02775));
     const fs::path own = classroom / "mallory";
     fs::create_directory(own);
-    giveTo(own, kLearner);
     const fs::path path = own / "lezione-grix";
     ASSERT_EQ(runLauncher({{"prepara", path.string()}}).status, 0);
     const fs::path rootsHome = scratch.path() / "casa-di-root";
@@ -383,8 +383,6 @@ TEST_F(LearnersHome, AClassFolderSwappedMidPathNeverLetsRootWorkAsRoot)
                     RENAME_EXCHANGE);
     EXPECT_EQ(stateOf(rootsHosts), rootsBefore);
     EXPECT_EQ(treeOf(rootsHome), treeBefore);
-    for (uid_t owner : ownersBelow(path))
-        EXPECT_EQ(owner, kLearner);
 }
 
 } // namespace
