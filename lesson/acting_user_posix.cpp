@@ -126,8 +126,12 @@ int awaitReport(pid_t child, int fd, std::string& unfinished)
         pollfd watch{fd, POLLIN, 0};
         const int ready = ::poll(&watch, 1, kLookMs);
         if (ready > 0) {
-            const ssize_t read = ::read(fd, reinterpret_cast<char*>(report) + got,
-                                        got < sizeof report ? sizeof report - got : 1);
+            // Past the report only the end can come.
+            char beyond = 0;
+            const ssize_t read = got < sizeof report
+                                     ? ::read(fd, reinterpret_cast<char*>(report) + got,
+                                              sizeof report - got)
+                                     : ::read(fd, &beyond, 1);
             if (read > 0 && got < sizeof report) got += static_cast<std::size_t>(read);
             if (read == 0 || (read < 0 && errno != EINTR)) break;
             continue;
