@@ -164,6 +164,7 @@ int apri(const Call& call)
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
+    if (!mayOpenTerminalIn(target.folder)) return kNotDone;
     return runAs(target.user, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
