@@ -30,7 +30,7 @@ for _ in $(seq 50); do
 done
 left=$(marked)
 if [ -n "$left" ]; then
-    names=$(for pid in $left; do tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null; echo; done)
+    names=$(for pid in $left; do tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline"; echo; done)
     # shellcheck disable=SC2086 # one word per process
     kill -9 $left 2>/dev/null || true
     fail "the run left processes running:"$'\n'"$names"
