@@ -74,3 +74,14 @@ std::vector<Account> peopleAccounts()
               [](const Account& a, const Account& b) { return a.name < b.name; });
     return accounts;
 }
+
+// Windows groups are not read yet: a class is every profile.
+std::optional<std::vector<Account>> groupAccounts(std::string_view)
+{
+    return std::nullopt;
+}
+
+std::vector<Account> accountsBelowPeople()
+{
+    return {};
+}

@@ -3,6 +3,7 @@
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "platform.h"
 
 #include <iostream>
 
@@ -28,9 +29,16 @@ bool isThere(const fs::path& folder)
 
 } // namespace
 
+Reader readerFor(const Target& target, bool inList)
+{
+    return {worksAsAnother(target.user) ? target.owner : std::string(),
+            inList ? lineStart(target) : std::string()};
+}
+
 int checkOne(const Target& target)
 {
     return runAs(target.user, [&] {
+        const ReaderScope scope(readerFor(target));
         const Verdict verdict = checkLesson(target.folder);
         if (verdict.done) {
             std::cout << "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta.\n";
@@ -47,6 +55,7 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
     std::size_t done = 0;
     for (const Target& target : targets) {
         const int status = runAs(target.user, [&] {
+            const ReaderScope scope(readerFor(target, true));
             const Verdict verdict = checkLesson(target.folder);
             std::cout << lineStart(target)
                       << (verdict.done        ? std::string("fatto")
@@ -70,8 +79,9 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
     std::size_t reset = 0;
     for (const Target& target : targets) {
         const int status = runAs(target.user, [&] {
+            const ReaderScope scope(readerFor(target, true));
             if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
-            std::cout << lineStart(target) << "cartella non preparata, la lascio com'è\n";
+            tell("cartella non preparata, la lascio com'è");
             return 2;
         });
         if (status != 2) ++prepared;
