@@ -155,8 +155,8 @@ int prepara(const Call& call)
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
     if (refusedForMissingHome(target)) return kNotDone;
+    const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
-        const ReaderScope scope(readerFor(target));
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         const std::string commands = shown(LessonPaths(target.folder).commands);
         if (reader().learner.empty()) {
@@ -176,8 +176,8 @@ int azzera(const Call& call)
     if (!kit) return kNotDone;
     if (call.folders.size() == 1 && !call.wholeClass) {
         const Target target = theTarget(call);
+        const ReaderScope scope(readerFor(target));
         return runAs(target.user, [&] {
-            const ReaderScope scope(readerFor(target));
             return resetHosts(target.folder, *kit, call.confirmed);
         });
     }
@@ -212,8 +212,8 @@ int apri(const Call& call)
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
     if (refusedForMissingHome(target)) return kNotDone;
+    const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
-        const ReaderScope scope(readerFor(target));
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
                                                                                        : kNotDone;

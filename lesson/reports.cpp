@@ -37,8 +37,8 @@ Reader readerFor(const Target& target, bool inList)
 
 int checkOne(const Target& target)
 {
+    const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
-        const ReaderScope scope(readerFor(target));
         const Verdict verdict = checkLesson(target.folder);
         if (verdict.done) {
             std::cout << "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta.\n";
@@ -54,8 +54,8 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
 {
     std::size_t done = 0;
     for (const Target& target : targets) {
+        const ReaderScope scope(readerFor(target, true));
         const int status = runAs(target.user, [&] {
-            const ReaderScope scope(readerFor(target, true));
             const Verdict verdict = checkLesson(target.folder);
             std::cout << lineStart(target)
                       << (verdict.done        ? std::string("fatto")
@@ -78,8 +78,8 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
     std::size_t prepared = 0;
     std::size_t reset = 0;
     for (const Target& target : targets) {
+        const ReaderScope scope(readerFor(target, true));
         const int status = runAs(target.user, [&] {
-            const ReaderScope scope(readerFor(target, true));
             if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
             tell("cartella non preparata, la lascio com'è");
             return 2;
