@@ -74,7 +74,9 @@ void writeUsage(std::ostream& out)
         << "  " << std::left << std::setw(kSynopsisWidth) << "--classe [GRUPPO]"
         << "con azzera e controlla: la cartella " << kPlatformTexts.homeFolder << kDefaultFolderName
         << "\n  " << std::setw(kSynopsisWidth) << ""
-        << "di ogni studente del computer, o di ogni membro del GRUPPO\n"
+        << "di ogni studente del computer o, con GRUPPO,\n"
+        << "  " << std::setw(kSynopsisWidth) << ""
+        << "di ogni membro del gruppo\n"
         << "  " << std::setw(kSynopsisWidth) << "--si"
         << "con azzera: non chiede conferma\n"
         << "  " << std::setw(kSynopsisWidth) << "-h, --help"

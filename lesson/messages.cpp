@@ -86,7 +86,10 @@ void complain(std::string_view text)
 void tell(std::string_view line)
 {
     std::string text(line);
-    if (!theReader.linePrefix.empty() && !text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+    // "Ho rimesso" follows the prefix as "ho rimesso"; a name such as LEGGIMI.txt stays.
+    const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (!theReader.linePrefix.empty() && text.size() > 1 && isUpper(text[0]) && isLower(text[1]))
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
     std::cout << theReader.linePrefix << text << '\n';
 }

@@ -32,8 +32,8 @@ private:
 // as a line of the list.
 void complain(std::string_view text);
 
-// A line about what the launcher did, on stdout (in a list after its prefix, lower-cased
-// at the start to follow it).
+// A line about what the launcher did, on stdout (in a list after its prefix, its first
+// word in lower case to follow it).
 void tell(std::string_view line);
 
 // Remembers who started the launcher, before any switch to a learner's ids: the hints are
