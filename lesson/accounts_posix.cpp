@@ -84,8 +84,9 @@ std::vector<Account> accountsWhere(const std::function<bool(const passwd&)>& wan
 std::vector<Account> peopleAccounts()
 {
     const UidRange range = personUids();
-    return accountsWhere(
-        [&](const passwd& entry) { return entry.pw_uid >= range.first && entry.pw_uid <= range.last; });
+    return accountsWhere([&](const passwd& entry) {
+        return entry.pw_uid >= range.first && entry.pw_uid <= range.last;
+    });
 }
 
 std::optional<std::vector<Account>> groupAccounts(std::string_view name)

@@ -54,10 +54,10 @@ void complainNotOwn(const Folder& folder)
         const std::string learner = reader().learner;
         complain("la cartella " + path + " appartiene all'utente " + owner + ": " + learner +
                  " non può cambiarla" +
-                 (owner == "root" ? ". Per dargliela: " +
-                                        rootHint("chown -R " + commandQuoted(learner) + ": " +
-                                                 commandQuoted(folder.path()))
-                                  : std::string(".")));
+                 (owner == "root"
+                      ? ". Per dargliela: " + rootHint("chown -R " + commandQuoted(learner) + ": " +
+                                                       commandQuoted(folder.path()))
+                      : std::string(".")));
         return;
     }
     const std::string usual = std::string(kPlatformTexts.homeFolder) + "lezione-grix";
@@ -110,11 +110,11 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
     if (!mayWriteIn(*at)) {
         // A folder above the lesson's is missing (a home never made): that is the news.
         const fs::path missing = existing / *folder.lexically_relative(existing).begin();
-        complain(missing == folder ? hasNot() + " il permesso di creare la cartella " +
-                                         shown(folder) + " dentro " + shown(existing) + "."
-                                   : "la cartella " + shown(missing) + " non esiste, e " +
-                                         hasNot() + " il permesso di crearla dentro " +
-                                         shown(existing) + ".");
+        complain(missing == folder
+                     ? hasNot() + " il permesso di creare la cartella " + shown(folder) +
+                           " dentro " + shown(existing) + "."
+                     : "la cartella " + shown(missing) + " non esiste, e " + hasNot() +
+                           " il permesso di crearla dentro " + shown(existing) + ".");
         return std::nullopt;
     }
     for (const fs::path& part : folder.lexically_relative(existing)) {

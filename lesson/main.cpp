@@ -30,9 +30,9 @@ constexpr std::string_view kDefaultFolderName = "lezione-grix";
 
 // What the command line asks of a verb.
 struct Call {
-    std::vector<fs::path> folders; // absolute; the default folder when none was given
-    bool confirmed = false;        // --si
-    bool wholeClass = false;       // --classe
+    std::vector<fs::path> folders;    // absolute; the default folder when none was given
+    bool confirmed = false;           // --si
+    bool wholeClass = false;          // --classe
     std::optional<std::string> group; // --classe GRUPPO
 };
 
@@ -179,9 +179,7 @@ int azzera(const Call& call)
     if (call.folders.size() == 1 && !call.wholeClass) {
         const Target target = theTarget(call);
         const ReaderScope scope(readerFor(target));
-        return runAs(target.user, [&] {
-            return resetHosts(target.folder, *kit, call.confirmed);
-        });
+        return runAs(target.user, [&] { return resetHosts(target.folder, *kit, call.confirmed); });
     }
     const std::optional<std::vector<Target>> targets = targetsOf(call);
     if (!targets) return kBadCall;
@@ -190,10 +188,10 @@ int azzera(const Call& call)
         std::count_if(targets->begin(), targets->end(),
                       [](const Target& target) { return mayBeThere(target.folder); }));
     if (!call.confirmed && prepared > 0 &&
-        !confirmedOnTerminal("Rimetto il file lmhosts iniziale in " +
-                             (prepared == 1 ? std::string("1 cartella")
-                                            : std::to_string(prepared) + " cartelle") +
-                             "? Di ogni file modificato resta una copia accanto.")) {
+        !confirmedOnTerminal(
+            "Rimetto il file lmhosts iniziale in " +
+            (prepared == 1 ? std::string("1 cartella") : std::to_string(prepared) + " cartelle") +
+            "? Di ogni file modificato resta una copia accanto.")) {
         std::cout << "Non ho cambiato niente.\n";
         return kNotDone;
     }

@@ -56,8 +56,8 @@ std::size_t utf8Character(std::string_view bytes, char32_t& point)
 // marks that turn the direction of the text.
 bool actsOnTerminal(char32_t point)
 {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C ||
-           point == 0x200E || point == 0x200F || point == 0x2028 || point == 0x2029 ||
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+           point == 0x200F || point == 0x2028 || point == 0x2029 ||
            (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 

@@ -49,12 +49,12 @@ std::optional<ClassList> classTargets(const std::optional<std::string>& group)
     std::vector<std::pair<Account, std::string>> sorted; // and why it is set apart
     for (std::size_t i = 0; i < accounts->size(); ++i) {
         Account& account = (*accounts)[i];
-        const std::string why =
-            account.isCaller   ? "il tuo account"
-            : !account.hasHome ? "senza cartella home"
-            : i >= people      ? "numero utente " + std::to_string(account.user.uid) +
-                                " sotto UID_MIN, contato solo con --classe GRUPPO"
-                               : "";
+        const std::string why = account.isCaller   ? "il tuo account"
+                                : !account.hasHome ? "senza cartella home"
+                                : i >= people
+                                    ? "numero utente " + std::to_string(account.user.uid) +
+                                          " sotto UID_MIN, contato solo con --classe GRUPPO"
+                                    : "";
         sorted.emplace_back(std::move(account), why);
     }
     std::sort(sorted.begin(), sorted.end(),

@@ -55,8 +55,7 @@ protected:
         std::string passwd = "root:x:0:0:root:/root:/bin/sh\n";
         for (const Person& person : kPeople) {
             passwd += person.name + ":x:" + std::to_string(person.uid) + ":" +
-                      std::to_string(person.gid) + "::" + home(person.name).string() +
-                      ":/bin/sh\n";
+                      std::to_string(person.gid) + "::" + home(person.name).string() + ":/bin/sh\n";
             if (person.home == Home::None) continue;
             fs::create_directory(home(person.name));
             ASSERT_EQ(::chown(home(person.name).c_str(), person.uid, person.gid), 0);
@@ -144,8 +143,8 @@ TEST_F(WholeClass, IsResetEachAsTheirOwnOneNamedLineEachErrorsIncluded)
                                            "/windows/lmhosts; quello di prima è in " + anna +
                                            "/windows/lmhosts-vecchio.") +
                               line("basso", "ho rimesso il file lmhosts iniziale in " + basso +
-                                                "/windows/lmhosts; quello di prima è in " +
-                                                basso + "/windows/lmhosts-vecchio.") +
+                                                "/windows/lmhosts; quello di prima è in " + basso +
+                                                "/windows/lmhosts-vecchio.") +
                               line("Maria", "cartella non preparata, la lascio com'è") +
                               "File lmhosts iniziale a posto in 2 cartelle su 2.\n");
     EXPECT_EQ(result.err, "");
