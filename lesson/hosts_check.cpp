@@ -46,7 +46,7 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
                 return {false, true,
                         "manca il file windows/lmhosts, ma c'è windows/" + saved +
                             ": l'editor ha aggiunto .txt al nome",
-                        "Toglilo con: " + renameCommand(paths.windows / saved, paths.hosts)};
+                        "Togli il .txt con: " + renameCommand(paths.windows / saved, paths.hosts)};
             }
             return {false, true, "manca il file windows/lmhosts", reset};
         }

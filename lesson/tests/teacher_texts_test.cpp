@@ -131,7 +131,7 @@ const TeacherCase kCases[] = {
      {},
      1,
      "Passo 2 non ancora fatto: manca il file windows/lmhosts, ma c'è windows/lmhosts.txt: "
-     "l'editor ha aggiunto .txt al nome.\nToglilo con: mv @/windows/lmhosts.txt "
+     "l'editor ha aggiunto .txt al nome.\nTogli il .txt con: mv @/windows/lmhosts.txt "
      "@/windows/lmhosts\n",
      ""},
     {"HostsMissingUnderSudo",
