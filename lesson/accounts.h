@@ -24,8 +24,8 @@ struct Account {
 std::vector<Account> peopleAccounts();
 
 // The accounts of a group's members, those whose main group it is and those listed in it,
-// whatever their user numbers (root's excepted); nothing when the system knows no such
-// group.
+// whatever their user numbers (root's excepted); nothing, after saying why on stderr, when
+// the system knows no such group.
 std::optional<std::vector<Account>> groupAccounts(std::string_view group);
 
 // The accounts below the numbers that the system gives people (root's excepted), where a

@@ -1,5 +1,7 @@
 #include "accounts.h"
 
+#include "messages.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -92,7 +94,10 @@ std::vector<Account> peopleAccounts()
 std::optional<std::vector<Account>> groupAccounts(std::string_view name)
 {
     const ::group* entry = ::getgrnam(std::string(name).c_str());
-    if (!entry) return std::nullopt;
+    if (!entry) {
+        complain("non trovo il gruppo '" + shown(name) + "' fra i gruppi del sistema.");
+        return std::nullopt;
+    }
     const gid_t number = entry->gr_gid;
     std::set<std::string> members;
     for (char** member = entry->gr_mem; member && *member; ++member)

@@ -1,5 +1,6 @@
 #include "accounts.h"
 
+#include "messages.h"
 #include "windows_support.h"
 
 #include <algorithm>
@@ -78,6 +79,7 @@ std::vector<Account> peopleAccounts()
 // Windows groups are not read yet: a class is every profile.
 std::optional<std::vector<Account>> groupAccounts(std::string_view)
 {
+    complain("su Windows --classe non legge ancora i gruppi: usa --classe da solo.");
     return std::nullopt;
 }
 

@@ -127,10 +127,7 @@ std::optional<std::vector<Target>> targetsOf(const Call& call)
 {
     if (!call.wholeClass) return folderTargets(call.folders);
     std::optional<ClassList> list = classTargets(call.group);
-    if (!list) {
-        complain("non trovo il gruppo '" + shown(*call.group) + "' fra i gruppi del sistema.");
-        return std::nullopt;
-    }
+    if (!list) return std::nullopt;
     if (!list->setApart.empty()) std::cout << list->setApart << "\n";
     return std::move(list->learners);
 }
