@@ -51,8 +51,8 @@ std::string_view plainLetters(unsigned char lead, unsigned char next, char& one)
     return {&one, 1};
 }
 
-} // namespace
-
+// The name as the comparison sees it: ASCII letters in lower case, the accented Latin
+// letters as their plain ones ("È" "e", "ß" "ss"), every other byte as it is.
 std::string sortingKey(std::string_view name)
 {
     std::string key;
@@ -76,6 +76,8 @@ std::string sortingKey(std::string_view name)
     }
     return key;
 }
+
+} // namespace
 
 bool comesBefore(std::string_view a, std::string_view b)
 {

@@ -8,7 +8,3 @@
 // ("anna", "De.Luca_3-b", "Élia", "Maria", "zeno"), then, between names alike so far, by
 // their bytes.
 bool comesBefore(std::string_view a, std::string_view b);
-
-// The name as that comparison sees it: ASCII letters in lower case, the accented Latin
-// letters as their plain ones ("È" "e", "ß" "ss"), every other byte as it is.
-std::string sortingKey(std::string_view name);
