@@ -40,12 +40,6 @@ void complainNotUsable(const fs::path& path, const std::error_code& error)
     }
 }
 
-bool isWithin(const fs::path& path, const fs::path& folder)
-{
-    const fs::path relative = path.lexically_relative(folder);
-    return !relative.empty() && *relative.begin() != "..";
-}
-
 void complainNotOwn(const Folder& folder)
 {
     const std::string owner = ownerName(folder);
@@ -225,6 +219,12 @@ std::optional<OpenLesson> lockedForChange(const fs::path& folder, bool makeMissi
 }
 
 } // namespace
+
+bool isWithin(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
 
 bool confirmedOnTerminal(const std::string& question)
 {

@@ -1,6 +1,7 @@
 #include "targets.h"
 
 #include "accounts.h"
+#include "lesson_layout.h"
 #include "messages.h"
 #include "name_order.h"
 
@@ -15,12 +16,6 @@ constexpr std::string_view kFolderName = "lezione-grix";
 bool hasLessonFolder(const Account& account)
 {
     return account.hasHome && !account.home.empty() && mayBeThere(account.home / kFolderName);
-}
-
-bool isWithin(const fs::path& path, const fs::path& folder)
-{
-    const fs::path relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
-    return !relative.empty() && *relative.begin() != "..";
 }
 
 } // namespace
