@@ -43,8 +43,9 @@ void sayWhatToDo(const std::string& text)
     std::cout << text << "\n";
 }
 
-// Whether `folder` is `place` or lies inside it, as Windows compares names (without case).
-bool isWithin(const fs::path& folder, const fs::path& place)
+// Whether `folder` is `place` or lies inside it, as Windows compares names: without case,
+// unlike isWithin, so that "c:\users\maria" is Maria's profile too.
+bool isWithinIgnoringCase(const fs::path& folder, const fs::path& place)
 {
     const fs::path inner = folder.lexically_normal();
     const fs::path outer = place.lexically_normal();
@@ -82,10 +83,10 @@ PSID ownUser(std::unique_ptr<unsigned char[]>& buffer)
 std::optional<std::string> otherPersonOf(const fs::path& folder)
 {
     const std::optional<fs::path> home = homeFolder();
-    if (home && isWithin(folder, *home)) return std::nullopt;
+    if (home && isWithinIgnoringCase(folder, *home)) return std::nullopt;
     for (const Account& account : peopleAccounts()) {
-        if (!account.home.empty() && isWithin(folder, account.home) &&
-            !(home && isWithin(*home, account.home)))
+        if (!account.home.empty() && isWithinIgnoringCase(folder, account.home) &&
+            !(home && isWithinIgnoringCase(*home, account.home)))
             return account.name;
     }
     std::unique_ptr<unsigned char[]> buffer;
