@@ -163,10 +163,13 @@ apri() { # [FOLDER]: apri from a prompt with the stand-in for the command prompt
     status=0
     out=$("$wine_tool" cmd /c 'C:\grix-fuori\apri.bat' </dev/null 2>&1) || status=$?
 }
-apri "$lesson_win"
-expect_status 1 "apri in another person's folder"
-expect_contains "grix-lezione: la cartella $lesson_win è di Maria Rossì: non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione la apre Maria Rossì dal proprio account; per controllarla scrivi: " "$out"
-expect_contains "grix-lezione.exe controlla \"$lesson_win\"" "$out"
+# Windows compares names without case: a profile's path typed in small letters is the same.
+for folder in "$lesson_win" "${lesson_win,,}"; do
+    apri "$folder"
+    expect_status 1 "apri in another person's folder ($folder)"
+    expect_contains "grix-lezione: la cartella $folder è di Maria Rossì: non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione la apre Maria Rossì dal proprio account; per controllarla scrivi: " "$out"
+    expect_contains "grix-lezione.exe controlla \"$folder\"" "$out"
+done
 # Refused before anything: the folder of the lesson that the case above took apart stays so.
 [ ! -e "$lesson/windows" ] && [ ! -e "$record" ] || fail "apri worked in another person's folder"
 apri
