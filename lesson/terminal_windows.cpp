@@ -126,8 +126,8 @@ bool mayOpenTerminalIn(const fs::path& folder)
              ": non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione "
              "la apre " +
              shown(*person) + " dal proprio account; per controllarla scrivi: " +
-             (launcher ? commandQuoted(*launcher) : std::string("grix-lezione")) +
-             " controlla " + commandQuoted(folder));
+             (launcher ? commandQuoted(*launcher) : std::string("grix-lezione")) + " controlla " +
+             commandQuoted(folder));
     return false;
 }
 

@@ -12,7 +12,7 @@ shift
 # shellcheck source=tests/lib/expect.sh
 . "$(dirname "$0")/../lib/expect.sh"
 
-rm -rf "$work/home" "$work/tmp"
+rm -rf "${work:?}/home" "${work:?}/tmp"
 mkdir -p "$work/home" "$work/tmp"
 # Every process the run starts inherits this mark, Wine's servers and services included.
 mark="grix-run-$$-$RANDOM"
