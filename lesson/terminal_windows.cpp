@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sddl.h>
 
 namespace fs = std::filesystem;
 
@@ -76,10 +77,20 @@ PSID ownUser(std::unique_ptr<unsigned char[]>& buffer)
     return known ? reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid : nullptr;
 }
 
+std::string sidText(PSID sid)
+{
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text)) return "?";
+    const std::string narrow = narrowed(text);
+    LocalFree(text);
+    return narrow;
+}
+
 // The person, other than the one running this launcher, whose lesson folder this is: the
 // owner of another profile that holds it, or the user account that owns the folder (or
-// the nearest part of its path that exists). Groups and the system's own accounts, which
-// own folders that an administrator made, are nobody's.
+// the nearest part of its path that exists), or an account the system no longer knows.
+// Groups and the system's own accounts, which own folders that an administrator made, are
+// nobody's.
 std::optional<std::string> otherPersonOf(const fs::path& folder)
 {
     const std::optional<fs::path> home = homeFolder();
@@ -102,10 +113,12 @@ std::optional<std::string> otherPersonOf(const fs::path& folder)
             DWORD nameSize = 256;
             DWORD domainSize = 256;
             SID_NAME_USE use;
-            if (self && owner && !EqualSid(owner, self) &&
-                LookupAccountSidW(nullptr, owner, name, &nameSize, domain, &domainSize, &use) &&
-                use == SidTypeUser)
-                person = accountName(owner);
+            if (self && owner && !EqualSid(owner, self)) {
+                if (!LookupAccountSidW(nullptr, owner, name, &nameSize, domain, &domainSize, &use))
+                    person = "un account che il sistema non conosce più, " + sidText(owner);
+                else if (use == SidTypeUser)
+                    person = accountName(owner);
+            }
             LocalFree(descriptor);
             return person;
         }
@@ -124,8 +137,7 @@ bool mayOpenTerminalIn(const fs::path& folder)
     const std::optional<fs::path> launcher = launcherFile();
     complain("la cartella " + shown(folder) + " è di " + shown(*person) +
              ": non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione "
-             "la apre " +
-             shown(*person) + " dal proprio account; per controllarla scrivi: " +
+             "si apre dall'account di chi la fa; per controllarla scrivi: " +
              (launcher ? commandQuoted(*launcher) : std::string("grix-lezione")) + " controlla " +
              commandQuoted(folder));
     return false;

@@ -167,7 +167,7 @@ apri() { # [FOLDER]: apri from a prompt with the stand-in for the command prompt
 for folder in "$lesson_win" "${lesson_win,,}"; do
     apri "$folder"
     expect_status 1 "apri in another person's folder ($folder)"
-    expect_contains "grix-lezione: la cartella $folder è di Maria Rossì: non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione la apre Maria Rossì dal proprio account; per controllarla scrivi: " "$out"
+    expect_contains "grix-lezione: la cartella $folder è di Maria Rossì: non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione si apre dall'account di chi la fa; per controllarla scrivi: " "$out"
     expect_contains "grix-lezione.exe controlla \"$folder\"" "$out"
 done
 # Refused before anything: the folder of the lesson that the case above took apart stays so.
