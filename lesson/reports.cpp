@@ -3,6 +3,7 @@
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "platform.h"
 
 #include <iostream>
 
@@ -28,17 +29,23 @@ bool isThere(const fs::path& folder)
 
 // The target's line when its work could not end; false once the output is lost, when the
 // run is over.
-bool unfinishedLine(const Target& target, const std::string& unfinished)
+bool unfinishedLine(const std::string& unfinished)
 {
-    if (!unfinished.empty())
-        std::cout << lineStart(target) << "non ho potuto finire: " << unfinished << "\n";
+    if (!unfinished.empty()) complain("non ho potuto finire: " + unfinished);
     return !outputLost();
 }
 
 } // namespace
 
+Reader readerFor(const Target& target, bool inList)
+{
+    return {worksAsAnother(target.user) ? target.owner : std::string(),
+            inList ? lineStart(target) : std::string()};
+}
+
 int checkOne(const Target& target)
 {
+    const ReaderScope scope(readerFor(target));
     return runAs(target.folder, [&] {
         const Verdict verdict = checkLesson(target.folder);
         if (verdict.done) {
@@ -55,6 +62,7 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
 {
     std::size_t done = 0;
     for (const Target& target : targets) {
+        const ReaderScope scope(readerFor(target, true));
         std::string unfinished;
         const int status = runAs(
             target.folder,
@@ -68,7 +76,7 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
                 return verdict.done ? 0 : 1;
             },
             unfinished);
-        if (!unfinishedLine(target, unfinished)) return 1;
+        if (!unfinishedLine(unfinished)) return 1;
         if (status == 0) ++done;
     }
     std::cout << "Passo 2 fatto "
@@ -83,16 +91,17 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
     std::size_t prepared = 0;
     std::size_t reset = 0;
     for (const Target& target : targets) {
+        const ReaderScope scope(readerFor(target, true));
         std::string unfinished;
         const int status = runAs(
             target.folder,
             [&] {
                 if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
-                std::cout << lineStart(target) << "cartella non preparata, la lascio com'è\n";
+                tell("cartella non preparata, la lascio com'è");
                 return 2;
             },
             unfinished);
-        if (!unfinishedLine(target, unfinished)) return 1;
+        if (!unfinishedLine(unfinished)) return 1;
         if (status != 2) ++prepared;
         if (status == 0) ++reset;
     }
