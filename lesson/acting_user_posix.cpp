@@ -51,8 +51,9 @@ std::map<uid_t, Identity> readAccounts()
     std::map<std::string, uid_t> byName;
     ::setpwent();
     while (const passwd* entry = ::getpwent()) {
-        if (!table.emplace(entry->pw_uid, Identity{entry->pw_name, entry->pw_gid, entry->pw_dir,
-                                                   {entry->pw_gid}})
+        if (!table
+                 .emplace(entry->pw_uid,
+                          Identity{entry->pw_name, entry->pw_gid, entry->pw_dir, {entry->pw_gid}})
                  .second)
             continue;
         byName.emplace(entry->pw_name, entry->pw_uid);
@@ -128,10 +129,10 @@ int awaitReport(pid_t child, int fd, std::string& unfinished)
         if (ready > 0) {
             // Past the report only the end can come.
             char beyond = 0;
-            const ssize_t read = got < sizeof report
-                                     ? ::read(fd, reinterpret_cast<char*>(report) + got,
-                                              sizeof report - got)
-                                     : ::read(fd, &beyond, 1);
+            const ssize_t read =
+                got < sizeof report
+                    ? ::read(fd, reinterpret_cast<char*>(report) + got, sizeof report - got)
+                    : ::read(fd, &beyond, 1);
             if (read > 0 && got < sizeof report) got += static_cast<std::size_t>(read);
             if (read == 0 || (read < 0 && errno != EINTR)) break;
             continue;
@@ -148,7 +149,8 @@ int awaitReport(pid_t child, int fd, std::string& unfinished)
             break;
         }
         if (std::chrono::steady_clock::now() >= giveUp) {
-            unfinished = "dopo " + std::to_string(kFolderSeconds) + " secondi non aveva ancora "
+            unfinished = "dopo " + std::to_string(kFolderSeconds) +
+                         " secondi non aveva ancora "
                          "finito, e l'ho fermato";
             break;
         }

@@ -4,8 +4,8 @@
 #include "posix_users.h"
 
 #include <cerrno>
-#include <dirent.h>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <stdio.h>
@@ -235,7 +235,8 @@ constexpr int kLinksFollowed = 40;
 PathReach reachPath(const fs::path& path)
 {
     PathReach reach;
-    reach.fd = ::open("/", (path.has_relative_path() ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
+    reach.fd =
+        ::open("/", (path.has_relative_path() ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
     reach.reached = "/";
     struct stat here {};
     if (reach.fd < 0 || ::fstat(reach.fd, &here) != 0) {

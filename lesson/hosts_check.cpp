@@ -24,8 +24,8 @@ std::string readPrefix(FileReader& file, bool& whole)
     std::string bytes;
     char chunk[4096];
     while (bytes.size() <= kDiagnosedBytes) {
-        const std::ptrdiff_t got =
-            file.readAt(bytes.size(), chunk, std::min(sizeof chunk, kDiagnosedBytes + 1 - bytes.size()));
+        const std::ptrdiff_t got = file.readAt(
+            bytes.size(), chunk, std::min(sizeof chunk, kDiagnosedBytes + 1 - bytes.size()));
         if (got <= 0) break;
         bytes.append(chunk, static_cast<std::size_t>(got));
     }

@@ -9,10 +9,10 @@
 // who runs this) could have made or changed it: their own link, in a folder that no one
 // else may change.
 struct PathReach {
-    int fd = -1;                  // the deepest folder opened, for the caller to close
+    int fd = -1;                   // the deepest folder opened, for the caller to close
     std::filesystem::path reached; // its path, a leading part of the one asked for
-    bool whole = false;           // the whole path, its last part a real folder
-    std::error_code stop;         // why it stopped short
+    bool whole = false;            // the whole path, its last part a real folder
+    std::error_code stop;          // why it stopped short
     // The last user other than root to own a part met on the way (a refused link counts as
     // its owner's), and that part's group; root when there was none.
     uid_t controller = 0;

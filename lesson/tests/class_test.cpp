@@ -305,19 +305,18 @@ TEST_P(InterruptedWork, GetsTheLearnersLineAndCount)
     ::close(held);
     EXPECT_TRUE(result.out.starts_with(line("anna", "non ho potuto finire: il processo che "
                                                     "lavorava sulla cartella è stato " +
-                                                    GetParam().why)))
+                                                        GetParam().why)))
         << result.out;
     EXPECT_TRUE(result.out.ends_with("File lmhosts iniziale a posto in 1 cartella su 2.\n"))
         << result.out;
     EXPECT_EQ(result.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Class, InterruptedWork,
-                         testing::Values(Interrupted{"Stopped", SIGSTOP,
-                                                     "fermato dal segnale SIGSTOP"},
-                                         Interrupted{"Killed", SIGKILL,
-                                                     "chiuso dal segnale SIGKILL"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Class, InterruptedWork,
+    testing::Values(Interrupted{"Stopped", SIGSTOP, "fermato dal segnale SIGSTOP"},
+                    Interrupted{"Killed", SIGKILL, "chiuso dal segnale SIGKILL"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(WholeClass, EndsAtTheFirstLostLineWithOneLine)
 {

@@ -178,8 +178,8 @@ const Planted kPlants[] = {
     {"BlanksFarBeyondALessonFileBeforeTheEntry",
      {"controlla"},
      [](const fs::path& lesson, const fs::path&) {
-         writeFile(lesson / "windows" / "lmhosts",
-                   std::string(std::size_t(2) << 20, '\n') + TEST_SERVER_ADDRESS + " SERVER #PRE\n");
+         writeFile(lesson / "windows" / "lmhosts", std::string(std::size_t(2) << 20, '\n') +
+                                                       TEST_SERVER_ADDRESS + " SERVER #PRE\n");
      },
      1,
      "il file comincia con più di 64 KiB di spazi e righe vuote"},
