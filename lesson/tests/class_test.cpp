@@ -11,6 +11,7 @@
 #include <grp.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -209,7 +210,8 @@ TEST_F(WholeClass, RootDoesNotMakeAMissingHomeAsItsOwn)
 }
 
 // A learner's process that sends the signal, over and over, to every process they may
-// signal, until it is stopped.
+// signal, until it is stopped; with no signal, it takes every open file away from every
+// process it may limit instead.
 class Signaller {
 public:
     Signaller(uid_t learner, int signal)
@@ -219,8 +221,18 @@ public:
             if (::setgroups(0, nullptr) != 0 || ::setresgid(learner, learner, learner) != 0 ||
                 ::setresuid(learner, learner, learner) != 0)
                 ::_exit(1);
-            for (;;)
-                ::kill(-1, signal);
+            const rlimit none{0, 0};
+            for (;;) {
+                if (signal != 0) {
+                    ::kill(-1, signal);
+                    continue;
+                }
+                std::error_code error;
+                for (const auto& entry : fs::directory_iterator("/proc", error)) {
+                    const pid_t pid = std::atoi(entry.path().filename().c_str());
+                    if (pid > 0 && pid != ::getpid()) ::prlimit(pid, RLIMIT_NOFILE, &none, nullptr);
+                }
+            }
         }
     }
     ~Signaller()
@@ -247,8 +259,10 @@ inline void PrintTo(const Signalled& row, std::ostream* os)
 const Signalled kSignalled[] = {
     {"StoppedCheck", SIGSTOP, {"controlla", "--classe"}},
     {"KilledCheck", SIGKILL, {"controlla", "--classe"}},
+    {"LimitedCheck", 0, {"controlla", "--classe"}},
     {"StoppedReset", SIGSTOP, {"azzera", "--classe", "--si"}},
     {"KilledReset", SIGKILL, {"azzera", "--classe", "--si"}},
+    {"LimitedReset", 0, {"azzera", "--classe", "--si"}},
 };
 
 class SignallingLearner : public WholeClass, public testing::WithParamInterface<Signalled> {};
