@@ -34,7 +34,8 @@ std::string readPrefix(FileReader& file, bool& whole)
 // The hosts file is read as the reload tool reads it, through a link if it is one.
 Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
 {
-    const std::string reset = "Rimettilo con: grix-lezione azzera " + commandQuoted(folder);
+    const std::string reset =
+        "Rimettilo con: " + launcherCommand() + " azzera " + commandQuoted(folder);
     std::error_code error;
     std::optional<FileReader> file = openFileIn(windows, LessonPaths::kHosts, true, error);
     if (!file) {
@@ -42,7 +43,7 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
             return {false, true, "manca il file windows/lmhosts", reset};
         if (error == std::errc::is_a_directory) {
             return {false, true, "windows/lmhosts è una cartella, non un file",
-                    "Spostala altrove, poi rimetti il file con: grix-lezione azzera " +
+                    "Spostala altrove, poi rimetti il file con: " + launcherCommand() + " azzera " +
                         commandQuoted(folder)};
         }
         // A pipe or a device could keep the check waiting for ever.
@@ -67,9 +68,8 @@ Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::e
 {
     if (error == std::errc::too_many_symbolic_link_levels) {
         return {false, true, shown(path) + " è un collegamento simbolico, non una cartella",
-                "La lezione vuole cartelle vere: sposta il collegamento e rifai grix-lezione "
-                "prepara " +
-                    commandQuoted(folder)};
+                "La lezione vuole cartelle vere: sposta il collegamento e rifai " +
+                    launcherCommand() + " prepara " + commandQuoted(folder)};
     }
     if (error == std::errc::not_a_directory)
         return {false, true, shown(path) + " non è una cartella", ""};
@@ -77,7 +77,7 @@ Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::e
     if (error == std::errc::permission_denied) {
         return {false, true,
                 "non posso entrare nella cartella " + shown(path) + " (" + reasonText(error) + ")",
-                std::string(kPlatformTexts.askAdministrator) + "grix-lezione controlla " +
+                std::string(kPlatformTexts.askAdministrator) + launcherCommand() + " controlla " +
                     commandQuoted(folder)};
     }
     return {false, true,
@@ -93,18 +93,16 @@ Verdict checkLesson(const fs::path& folder)
     if (!root && error == std::errc::no_such_file_or_directory) {
         // A pattern the teacher's shell could not expand: it cannot see into private homes.
         if (pathText(folder).find('*') != std::string::npos) {
-            return {false, false, "la cartella " + shown(folder) + " non esiste",
-                    "Per controllare tutta la classe: " +
-                        std::string(kPlatformTexts.wholeClassCheck)};
+            return {false, false, "la cartella " + shown(folder) + " non esiste", wholeClassHint()};
         }
         return {false, false, "la cartella " + shown(folder) + " non esiste",
-                "Preparala con: grix-lezione prepara " + commandQuoted(folder)};
+                "Preparala con: " + launcherCommand() + " prepara " + commandQuoted(folder)};
     }
     if (!root) return folderProblem(folder, folder, error);
     const std::optional<Folder> windows = openSubfolder(*root, LessonPaths::kWindows, false, error);
     if (!windows && error == std::errc::no_such_file_or_directory) {
         return {false, true, "manca il file windows/lmhosts",
-                "Rimettilo con: grix-lezione azzera " + commandQuoted(folder)};
+                "Rimettilo con: " + launcherCommand() + " azzera " + commandQuoted(folder)};
     }
     if (!windows) return folderProblem(folder / LessonPaths::kWindows, folder, error);
     return checkHostsFile(*windows, folder);

@@ -59,11 +59,15 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
         if (!opened) complainNotUsable(folder, error);
         return opened;
     }
-    fs::path existing = folder.parent_path();
-    std::optional<Folder> at = openFolder(existing, error);
-    while (!at && error == std::errc::no_such_file_or_directory &&
-           existing != existing.root_path()) {
-        existing = existing.parent_path();
+    // The nearest folder that exists, and the names to make under it, from the innermost.
+    fs::path existing = folder;
+    std::vector<std::string> missing;
+    std::optional<Folder> at;
+    while (!at && error == std::errc::no_such_file_or_directory) {
+        std::optional<LastName> last = lastNameOf(existing);
+        if (!last) break;
+        existing = std::move(last->above);
+        missing.push_back(std::move(last->name));
         at = openFolder(existing, error);
     }
     if (!at) {
@@ -75,8 +79,8 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
                  shown(existing) + ".");
         return std::nullopt;
     }
-    for (const fs::path& part : folder.lexically_relative(existing)) {
-        at = openSubfolder(*at, pathText(part), true, error);
+    for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
+        at = openSubfolder(*at, *name, true, error);
         if (!at) {
             complain("non riesco a creare la cartella " + shown(folder) + ": " + reasonText(error) +
                      ".");
@@ -225,8 +229,8 @@ bool prepareLesson(const fs::path& folder, const KitData& kit)
         !holdsExactly(lesson->windows, LessonPaths::kHosts, kit.starterHosts)) {
         std::cout << "Il file " << shown(paths.hosts)
                   << " era già stato modificato e l'ho lasciato com'è (per rimettere quello "
-                     "iniziale: grix-lezione azzera "
-                  << commandQuoted(folder) << ").\n";
+                     "iniziale: "
+                  << launcherCommand() << " azzera " << commandQuoted(folder) << ").\n";
     }
     return true;
 }
@@ -236,8 +240,8 @@ int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
     const LessonPaths paths(folder);
     std::error_code error;
     if (!openFolder(folder, error) && error == std::errc::no_such_file_or_directory) {
-        complain("la cartella " + shown(folder) + " non esiste: preparala con grix-lezione " +
-                 "prepara " + commandQuoted(folder) + ".");
+        complain("la cartella " + shown(folder) + " non esiste: preparala con " +
+                 launcherCommand() + " prepara " + commandQuoted(folder) + ".");
         return 1;
     }
     std::optional<FolderLock> lock;
