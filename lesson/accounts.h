@@ -15,6 +15,6 @@ struct Account {
 
 // Every person's account, each name once, in name order. On POSIX systems from the account
 // database (network accounts too): the user numbers that the system gives people (UID_MIN
-// to UID_MAX of /etc/login.defs). On Windows from the system's list of profiles, without
-// the system's own.
+// to UID_MAX of /etc/login.defs). On Windows from the system's list of profiles: those of
+// people's accounts, each by its security identifier, without the one that runs the launcher.
 std::vector<Account> peopleAccounts();
