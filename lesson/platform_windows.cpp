@@ -18,7 +18,7 @@ const PlatformTexts kPlatformTexts = {
     "%USERPROFILE%\\",
     "prepara se serve e apre il Prompt dei comandi in comandi\\",
     "Lanciato da un amministratore sulla cartella di uno studente, lavora con\n"
-    "i propri diritti e rifiuta collegamenti e giunzioni nella cartella.\n",
+    "i propri diritti e rifiuta collegamenti e giunzioni in tutto il percorso.\n",
     "Controlla da amministratore, per esempio: ",
 };
 
