@@ -46,6 +46,10 @@ private:
 // system's limit opens too.
 std::optional<Folder> openFolder(const std::filesystem::path& path, std::error_code& error);
 
+// Where opening the folder gave too_many_symbolic_link_levels, the link: the folder itself,
+// or a folder above it (on Windows, where no part of the path is followed).
+std::filesystem::path linkInPath(const std::filesystem::path& path);
+
 // The same for a folder inside another; with `make`, a missing one is made first.
 std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name, bool make,
                                     std::error_code& error);

@@ -67,7 +67,8 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
 Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::error_code& error)
 {
     if (error == std::errc::too_many_symbolic_link_levels) {
-        return {false, true, shown(path) + " è un collegamento simbolico, non una cartella",
+        return {false, true,
+                shown(linkInPath(path)) + " è un collegamento simbolico, non una cartella",
                 "La lezione vuole cartelle vere: sposta il collegamento e rifai " +
                     launcherCommand() + " prepara " + commandQuoted(folder)};
     }

@@ -26,7 +26,8 @@ std::string oldHostsName(int number)
 void complainNotUsable(const fs::path& path, const std::error_code& error)
 {
     if (error == std::errc::too_many_symbolic_link_levels) {
-        complain(shown(path) + " è un collegamento simbolico: la lezione vuole una cartella vera.");
+        complain(shown(linkInPath(path)) +
+                 " è un collegamento simbolico: la lezione vuole una cartella vera.");
     } else if (error == std::errc::not_a_directory) {
         complain(shown(path) + " esiste ma non è una cartella.");
     } else {
