@@ -83,7 +83,7 @@ void writeUsage(std::ostream& out)
 
 int badCall(const std::string& text)
 {
-    complain(text + " (aiuto: grix-lezione --help)");
+    complain(text + " (aiuto: " + launcherCommand() + " --help)");
     return kBadCall;
 }
 
