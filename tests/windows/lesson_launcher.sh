@@ -110,6 +110,13 @@ expect_contains "era già stato modificato e l'ho lasciato com'è" "$out"
 [ "$(cat "$lesson/windows/lmhosts")" = "$learners" ] || fail "prepara changed the learner's lmhosts"
 cmp -s "$bin/Grixnet.exe" "$lesson/comandi/Grixnet.exe" || fail "prepara left an old Grixnet.exe"
 
+# What no launcher holds by the lock's name (a folder here; on Windows also a read-only file,
+# which Wine removes anyway) does not keep every later run out as "busy".
+mkdir "$lesson/.grix-lezione-in-uso"
+launch prepara "$lesson_win"
+expect_status 0 "prepara beside a stale lock"
+rmdir "$lesson/.grix-lezione-in-uso"
+
 # azzera: nothing without a terminal unless --si, and a copy of the learner's file.
 launch azzera "$lesson_win"
 expect_status 2 "azzera without a terminal"
