@@ -1,9 +1,9 @@
 #include "accounts.h"
 
+#include "messages.h"
 #include "windows_rules.h"
 #include "windows_support.h"
 
-#include <algorithm>
 #include <sddl.h>
 
 namespace {
@@ -77,20 +77,30 @@ std::vector<Account> peopleAccounts()
         const LONG status =
             RegEnumKeyExW(list, index, sid, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status != ERROR_SUCCESS || !isPersonSid(sid) || _wcsicmp(sid, own.c_str()) == 0)
-            continue;
+        if (status != ERROR_SUCCESS || !isPersonSid(sid)) continue;
         const std::filesystem::path home = profileFolder(list, sid);
         if (home.empty()) continue;
         names.push_back(nameOf(sid, home));
         Account account;
         account.home = home;
+        account.isCaller = _wcsicmp(sid, own.c_str()) == 0;
         accounts.push_back(std::move(account));
     }
     RegCloseKey(list);
     const std::vector<std::string> labels = profileLabels(names);
     for (std::size_t i = 0; i < accounts.size(); ++i)
         accounts[i].name = accounts[i].user.name = labels[i];
-    std::sort(accounts.begin(), accounts.end(),
-              [](const Account& a, const Account& b) { return a.name < b.name; });
     return accounts;
+}
+
+// Windows groups are not read yet: a class is every profile.
+std::optional<std::vector<Account>> groupAccounts(std::string_view)
+{
+    complain("su Windows --classe non legge ancora i gruppi: usa --classe da solo.");
+    return std::nullopt;
+}
+
+std::vector<Account> accountsBelowPeople()
+{
+    return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "acting_user.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,9 +51,21 @@ std::optional<LastName> lastNameOf(const std::filesystem::path& path);
 // Windows as the command prompt takes it, %NAME% left alone).
 std::string commandQuoted(const std::filesystem::path& path);
 
-// The launcher as a hint names it, to be pasted as it stands: by its name where it is on
-// PATH, by its full path on Windows, where the kit does not put it on PATH.
+// Who started the launcher, as its texts need it (asked once, before any switch of user):
+// whether they have every right (root; an administrator), and the words that start the
+// launcher in their shell (on POSIX systems with sudo when it was started with sudo; on
+// Windows by its full path, since the kit does not put it on PATH).
+bool hasEveryRight();
 std::string launcherCommand();
+// The same words for another command that needs every right.
+std::string withEveryRight(std::string_view command);
+
+// Whether the work on this user's folder runs with the user's rights rather than the
+// caller's (root switched to a learner's ids): then its lines name the learner, not "you".
+bool worksAsAnother(const ActingUser& user);
+
+// A command that renames a file, for a hint.
+std::string renameCommand(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The line that points to the check of every learner.
 std::string wholeClassHint();

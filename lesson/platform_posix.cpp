@@ -73,11 +73,6 @@ std::optional<LastName> lastNameOf(const fs::path& path)
     return LastName{path.parent_path(), path.filename().native()};
 }
 
-std::string launcherCommand()
-{
-    return "grix-lezione";
-}
-
 std::string wholeClassHint()
 {
     return "Per controllare tutta la classe: sudo grix-lezione controlla --classe";
@@ -106,6 +101,42 @@ std::string commandQuoted(const fs::path& path)
     }
     // Escapes the rest: every byte the terminal would act on becomes \xHH.
     return shown(std::string_view(quoted)) + "'";
+}
+
+bool hasEveryRight()
+{
+    return ::geteuid() == 0;
+}
+
+namespace {
+
+// A root shell gets the launcher's name alone; a teacher's shell that ran it through sudo
+// needs sudo again.
+bool startedWithSudo()
+{
+    return ::geteuid() == 0 && std::getenv("SUDO_UID") != nullptr;
+}
+
+} // namespace
+
+std::string launcherCommand()
+{
+    return withEveryRight("grix-lezione");
+}
+
+std::string withEveryRight(std::string_view command)
+{
+    return (startedWithSudo() ? "sudo " : "") + std::string(command);
+}
+
+bool worksAsAnother(const ActingUser& user)
+{
+    return ::geteuid() == 0 && user.uid != 0;
+}
+
+std::string renameCommand(const fs::path& from, const fs::path& to)
+{
+    return "mv " + commandQuoted(from) + " " + commandQuoted(to);
 }
 
 std::optional<fs::path> launcherFile()

@@ -129,7 +129,7 @@ expect_contains "quello di prima è in $lesson_win\\windows\\lmhosts-vecchio." "
 cmp -s "$data/lmhosts" "$lesson/windows/lmhosts" || fail "azzera did not put the starter back"
 
 # The class, from the system's list of profiles: people's, each by its identifier, without
-# the service's and the administrator's own (this account of Wine's).
+# the service's, and the administrator's own (this account of Wine's) set apart.
 for entry in "${profiles[@]}"; do
     "$wine_tool" reg add "$profile_list\\${entry%%=*}" /v ProfileImagePath /t REG_EXPAND_SZ \
         /d "${entry#*=}" /f >/dev/null
@@ -139,6 +139,7 @@ expect_contains "Maria Rossì ($lesson_win): non ancora, nel file ci sono solo c
 expect_contains 'studente (S-1-5-21-7-7-7-1002) (C:\users\studente\lezione-grix): ' "$out"
 expect_contains 'studente (S-1-5-21-8-8-8-1107) (C:\profili\studente\lezione-grix): ' "$out"
 expect_contains " su 3." "$out"
+expect_contains "Non contati come studenti: $(whoami) (il tuo account)." "$out"
 case "$out" in *pool* | *"C:\\users\\$(whoami)\\"*) fail "the class holds others: $out" ;; esac
 
 # Paths keep their form: a \\?\ path is worked on as it is, and a share's never becomes a
