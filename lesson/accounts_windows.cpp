@@ -84,6 +84,11 @@ std::vector<Account> peopleAccounts()
         Account account;
         account.home = home;
         account.isCaller = _wcsicmp(sid, own.c_str()) == 0;
+        // A profile whose folder is gone is listed apart, as an account without a home.
+        const DWORD gone = GetFileAttributesW(home.c_str()) == INVALID_FILE_ATTRIBUTES
+                               ? GetLastError()
+                               : ERROR_SUCCESS;
+        account.hasHome = gone != ERROR_FILE_NOT_FOUND && gone != ERROR_PATH_NOT_FOUND;
         accounts.push_back(std::move(account));
     }
     RegCloseKey(list);

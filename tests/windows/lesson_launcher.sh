@@ -17,7 +17,8 @@ launcher="$bin/grix-lezione.exe"
 profile_list='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList'
 profile_win='C:\users\Maria Rossì'
 profiles=("S-1-5-21-7-7-7-1001=$profile_win" 'S-1-5-82-1-2-3-4-5=C:\users\pool'
-    'S-1-5-21-7-7-7-1002=C:\users\studente' 'S-1-5-21-8-8-8-1107=C:\profili\studente')
+    'S-1-5-21-7-7-7-1002=C:\users\studente' 'S-1-5-21-8-8-8-1107=C:\profili\studente'
+    'S-1-5-21-7-7-7-1003=C:\users\partito')
 profile="$drive_c/users/Maria Rossì"
 lesson_win="$profile_win\\lezione-grix"
 lesson="$profile/lezione-grix"
@@ -30,7 +31,8 @@ cleanup() {
     for entry in "${profiles[@]}"; do
         "$wine_tool" reg delete "$profile_list\\${entry%%=*}" /f >/dev/null 2>&1 || true
     done
-    rm -rf "$profile" "$outside" "$drive_c/grix-lunga" "$drive_c/grix-srv-prova"
+    rm -rf "$profile" "$outside" "$drive_c/grix-lunga" "$drive_c/grix-srv-prova" \
+        "$drive_c/users/studente" "$drive_c/profili"
 }
 trap cleanup EXIT
 cleanup
@@ -129,7 +131,9 @@ expect_contains "quello di prima è in $lesson_win\\windows\\lmhosts-vecchio." "
 cmp -s "$data/lmhosts" "$lesson/windows/lmhosts" || fail "azzera did not put the starter back"
 
 # The class, from the system's list of profiles: people's, each by its identifier, without
-# the service's, and the administrator's own (this account of Wine's) set apart.
+# the service's, and the administrator's own (this account of Wine's) and one whose folder
+# is gone set apart.
+mkdir -p "$drive_c/users/studente" "$drive_c/profili/studente"
 for entry in "${profiles[@]}"; do
     "$wine_tool" reg add "$profile_list\\${entry%%=*}" /v ProfileImagePath /t REG_EXPAND_SZ \
         /d "${entry#*=}" /f >/dev/null
@@ -139,7 +143,8 @@ expect_contains "Maria Rossì ($lesson_win): non ancora, nel file ci sono solo c
 expect_contains 'studente (S-1-5-21-7-7-7-1002) (C:\users\studente\lezione-grix): ' "$out"
 expect_contains 'studente (S-1-5-21-8-8-8-1107) (C:\profili\studente\lezione-grix): ' "$out"
 expect_contains " su 3." "$out"
-expect_contains "Non contati come studenti: $(whoami) (il tuo account)." "$out"
+apart="Non contati come studenti: partito (senza cartella home), $(whoami) (il tuo account)."
+expect_contains "$apart" "$out"
 case "$out" in *pool* | *"C:\\users\\$(whoami)\\"*) fail "the class holds others: $out" ;; esac
 
 # Paths keep their form: a \\?\ path is worked on as it is, and a share's never becomes a
