@@ -102,9 +102,9 @@ HANDLE servedUnlessLink(HANDLE handle, ACCESS_MASK access, ULONG share, ULONG op
     return served;
 }
 
-// Opens the name inside `root` (a link as itself unless `follow`).
+// Opens the name inside `root`, a link as itself: nothing is ever followed.
 HANDLE openAt(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share,
-              ULONG disposition, ULONG options, bool follow, std::error_code& error)
+              ULONG disposition, ULONG options, std::error_code& error)
 {
     if (!isOneName(name)) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -117,18 +117,17 @@ HANDLE openAt(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG sha
     InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, root, nullptr);
     IO_STATUS_BLOCK io{};
     HANDLE handle = nullptr;
-    const NTSTATUS status =
-        NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
-                     FILE_ATTRIBUTE_NORMAL, share, disposition,
-                     options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
-                         (follow ? 0 : FILE_OPEN_REPARSE_POINT),
-                     nullptr, 0);
+    const NTSTATUS status = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                                         FILE_ATTRIBUTE_NORMAL, share, disposition,
+                                         options | FILE_SYNCHRONOUS_IO_NONALERT |
+                                             FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT,
+                                         nullptr, 0);
     if (!NT_SUCCESS(status)) {
         error = ntError(status);
         return INVALID_HANDLE_VALUE;
     }
     error.clear();
-    return follow ? handle : servedUnlessLink(handle, access, share, options, error);
+    return servedUnlessLink(handle, access, share, options, error);
 }
 
 struct Facts {
@@ -217,7 +216,7 @@ HANDLE writeScratch(const Folder& folder, std::string_view bytes, std::error_cod
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         file = openAt(handleOf(folder), scratchName(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                      FILE_CREATE, FILE_NON_DIRECTORY_FILE, false, error);
+                      FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
         if (file == INVALID_HANDLE_VALUE && error != std::errc::file_exists) return file;
     }
     if (file == INVALID_HANDLE_VALUE) return file;
@@ -247,7 +246,7 @@ void dropScratch(HANDLE scratch)
 HANDLE openEntry(const Folder& folder, std::wstring_view name, std::error_code& error)
 {
     return openAt(handleOf(folder), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
-                  false, error);
+                  error);
 }
 
 } // namespace
@@ -290,8 +289,8 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
         return std::nullopt;
     }
     for (const std::wstring& name : parts->names) {
-        HANDLE next = keptIfFolder(
-            openAt(at, name, kFolderAccess, kShareAll, FILE_OPEN, 0, false, error), error);
+        HANDLE next =
+            keptIfFolder(openAt(at, name, kFolderAccess, kShareAll, FILE_OPEN, 0, error), error);
         CloseHandle(at);
         if (next == INVALID_HANDLE_VALUE) return std::nullopt;
         at = next;
@@ -304,14 +303,13 @@ std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name,
                                     std::error_code& error)
 {
     const std::wstring entry = widened(name);
-    HANDLE folder =
-        openAt(handleOf(parent), entry, kFolderAccess, kShareAll, make ? FILE_OPEN_IF : FILE_OPEN,
-               make ? FILE_DIRECTORY_FILE : 0, false, error);
+    HANDLE folder = openAt(handleOf(parent), entry, kFolderAccess, kShareAll,
+                           make ? FILE_OPEN_IF : FILE_OPEN, make ? FILE_DIRECTORY_FILE : 0, error);
     if (error == std::errc::not_a_directory || (make && error == std::errc::file_exists)) {
         // A file of that name, or a reparse point that is not a folder.
         error = std::make_error_code(std::errc::not_a_directory);
-        folder = openAt(handleOf(parent), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
-                        false, error);
+        folder =
+            openAt(handleOf(parent), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, error);
         if (folder != INVALID_HANDLE_VALUE) folder = keptIfFolder(folder, error);
         if (folder != INVALID_HANDLE_VALUE) {
             CloseHandle(folder);
@@ -412,7 +410,7 @@ EntryKind entryKind(const Folder& folder, std::string_view name)
 {
     std::error_code error;
     HANDLE entry = openAt(handleOf(folder), widened(name), FILE_READ_ATTRIBUTES, kShareAll,
-                          FILE_OPEN, 0, false, error);
+                          FILE_OPEN, 0, error);
     if (entry == INVALID_HANDLE_VALUE)
         return error == std::errc::no_such_file_or_directory ? EntryKind::Missing
                                                              : EntryKind::Other;
@@ -455,7 +453,7 @@ std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name
 {
     // Links are refused whatever the caller asks: see the top of this file.
     HANDLE file = openAt(handleOf(folder), widened(name), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
-                         kShareAll, FILE_OPEN, 0, false, error);
+                         kShareAll, FILE_OPEN, 0, error);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     Facts facts;
     if (!factsOf(file, facts)) {
@@ -601,7 +599,7 @@ namespace {
 HANDLE openLockFile(const Folder& folder, std::error_code& error)
 {
     return openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
-                  FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, false, error);
+                  FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, error);
 }
 
 // A lock file left read-only (by hand, or by a copy of the folder) could never be removed on
@@ -610,7 +608,7 @@ bool clearedReadOnlyLock(const Folder& folder)
 {
     std::error_code error;
     HANDLE lock = openAt(handleOf(folder), kLockName, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                         kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE, false, error);
+                         kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
     if (lock == INVALID_HANDLE_VALUE) return false;
     FILE_BASIC_INFO basic{};
     bool cleared = false;
