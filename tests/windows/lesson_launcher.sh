@@ -160,11 +160,15 @@ expect_contains "$share_win" "$out"
 [ -e "$drive_c/grix-srv-prova" ] && fail "the share became a folder on the current drive"
 
 # A hint pasted in the prompt as it stands does what it says: the launcher named by its full
-# path (it is not on PATH), and a folder whose name holds %USERNAME% left as it is.
-mkdir "$outside/100%USERNAME%"
-launch controlla 'C:\grix-fuori\100%USERNAME%\lezione-grix'
+# path (it is not on PATH), and %USERNAME% in that path and in the folder's left as it is.
+kit="$outside/Kit 100%USERNAME%"
+mkdir -p "$kit/share" "$outside/100%USERNAME%"
+cp -r "$bin" "$kit/bin"
+cp -r "$data" "$kit/share/grix"
+out=$("$wine_tool" "$kit/bin/grix-lezione.exe" controlla 'C:\grix-fuori\100%USERNAME%\lezione-grix' \
+    </dev/null 2>&1) || true
 hint=$(printf '%s\n' "$out" | sed -n 's/^Preparala con: //p')
-expect_contains "grix-lezione.exe prepara " "$hint"
+expect_contains '\bin\grix-lezione.exe" prepara ' "$hint"
 printf '%s\r\nexit\r\n' "$hint" | "$wine_tool" cmd >/dev/null 2>&1
 [ -f "$outside/100%USERNAME%/lezione-grix/windows/lmhosts" ] ||
     fail "the hint, pasted in the prompt, did not prepare the folder: $hint"
