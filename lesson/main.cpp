@@ -89,7 +89,7 @@ void writeUsage(std::ostream& out)
 
 int badCall(const std::string& text)
 {
-    complain(text + " (aiuto: grix-lezione --help)");
+    complain(text + " (aiuto: " + launcherCommand() + " --help)");
     return kBadCall;
 }
 
@@ -106,15 +106,6 @@ std::optional<fs::path> defaultFolder()
     const std::optional<fs::path> home = homeFolder();
     if (home) return *home / kDefaultFolderName;
     return std::nullopt;
-}
-
-// Absolute, so every message names the folder in full.
-fs::path absoluteFolder(std::string_view given)
-{
-    std::error_code error;
-    fs::path folder = fs::absolute(pathFromText(given), error).lexically_normal();
-    if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
-    return folder;
 }
 
 Target theTarget(const Call& call)
@@ -247,7 +238,8 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& ar
         } else if (arg.empty()) {
             return badCall("il nome della cartella è vuoto");
         } else {
-            call.folders.push_back(absoluteFolder(arg));
+            // Full, so every message names the folder in full.
+            call.folders.push_back(fullPath(arg));
         }
     }
     if (call.folders.size() > 1 && !verb.severalFolders) {
