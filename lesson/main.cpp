@@ -156,7 +156,8 @@ int azzera(const Call& call)
 int controlla(const Call& call)
 {
     if (call.folders.size() == 1 && !call.wholeClass) return checkOne(theTarget(call));
-    return checkMany(targetsOf(call), call.wholeClass ? Listing::Class : Listing::Folders);
+    return checkMany(targetsOf(call), call.wholeClass ? Listing::Class : Listing::Folders,
+                     ReportFormat::Text);
 }
 
 int apri(const Call& call)
