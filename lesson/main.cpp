@@ -1,5 +1,6 @@
 // grix-lezione: lays out, resets and checks learners' lesson folders, and opens one.
 #include "kit_data.h"
+#include "lab_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
 #include "platform.h"
@@ -7,6 +8,7 @@
 #include "targets.h"
 #include "terminal.h"
 
+#include <charconv>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -30,7 +32,13 @@ struct Call {
     std::vector<fs::path> folders; // absolute; the default folder when none was given
     bool confirmed = false;        // --si
     bool wholeClass = false;       // --classe
+    ReportFormat format = ReportFormat::Text; // --formato
+    std::optional<fs::path> lab;              // --aula: the list of the lab's computers
+    std::optional<int> connectSeconds;        // --attesa
 };
+
+constexpr int kConnectSeconds = 10;
+constexpr int kLongestConnect = 300;
 
 int prepara(const Call& call);
 int azzera(const Call& call);
@@ -44,6 +52,7 @@ struct Verb {
     int (*run)(const Call&);
     bool severalFolders; // and --classe
     bool takesSi;
+    bool takesFormat = false;
 };
 
 const Verb kVerbs[] = {
@@ -51,7 +60,7 @@ const Verb kVerbs[] = {
     {"azzera", "[--si] [CARTELLA...]",
      "rimette il file lmhosts iniziale, con una copia del vecchio", azzera, true, true},
     {"controlla", "[CARTELLA...]", "dice se il passo 2 è fatto, o quale errore c'è", controlla,
-     true, false},
+     true, false, true},
     {"apri", "[CARTELLA]", kPlatformTexts.openHelp, apri, false, false},
 };
 
@@ -71,6 +80,14 @@ void writeUsage(std::ostream& out)
         << "con azzera e controlla: la cartella " << kPlatformTexts.homeFolder << kDefaultFolderName
         << "\n  " << std::setw(kSynopsisWidth) << ""
         << "di ogni studente del computer\n"
+        << "  " << std::setw(kSynopsisWidth) << "--aula ELENCO"
+        << "con azzera e controlla: le classi di tutti i computer\n"
+        << "  " << std::setw(kSynopsisWidth) << ""
+        << "dell'elenco, uno per riga, via ssh\n"
+        << "  " << std::setw(kSynopsisWidth) << "--attesa SECONDI"
+        << "con --aula: quanto aspettare un computer (" << kConnectSeconds << ")\n"
+        << "  " << std::setw(kSynopsisWidth) << "--formato testo|tsv|json"
+        << "con controlla: il resoconto per altri programmi\n"
         << "  " << std::setw(kSynopsisWidth) << "--si"
         << "con azzera: non chiede conferma\n"
         << "  " << std::setw(kSynopsisWidth) << "-h, --help"
@@ -138,6 +155,16 @@ int azzera(const Call& call)
 {
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
+    if (call.lab) {
+        if (!call.confirmed &&
+            !confirmedOnTerminal("Rimetto il file lmhosts iniziale nelle cartelle di tutti gli "
+                                 "studenti di ogni computer dell'elenco? Di ogni file modificato "
+                                 "resta una copia accanto.")) {
+            std::cout << "Non ho cambiato niente.\n";
+            return kNotDone;
+        }
+        return resetLab(*call.lab, call.connectSeconds.value_or(kConnectSeconds));
+    }
     const std::vector<Target> targets = targetsOf(call);
     if (targets.size() == 1 && !call.wholeClass) {
         return runAs(targets.front().user,
@@ -155,9 +182,12 @@ int azzera(const Call& call)
 
 int controlla(const Call& call)
 {
-    if (call.folders.size() == 1 && !call.wholeClass) return checkOne(theTarget(call));
+    if (call.lab)
+        return checkLab(*call.lab, call.format, call.connectSeconds.value_or(kConnectSeconds));
+    if (call.folders.size() == 1 && !call.wholeClass && call.format == ReportFormat::Text)
+        return checkOne(theTarget(call));
     return checkMany(targetsOf(call), call.wholeClass ? Listing::Class : Listing::Folders,
-                     ReportFormat::Text);
+                     call.format);
 }
 
 int apri(const Call& call)
@@ -172,12 +202,43 @@ int apri(const Call& call)
     });
 }
 
+// Takes the value of an option that has one; an ending status when it is wrong.
+std::optional<int> readValue(std::string_view option, std::string_view value, Call& call)
+{
+    if (option == "--formato") {
+        const std::optional<ReportFormat> format = reportFormatNamed(value);
+        if (!format) {
+            return badCall("--formato vuole testo, tsv o json, non '" + shown(value) + "'");
+        }
+        call.format = *format;
+    } else if (option == "--aula") {
+        if (value.empty()) return badCall("il nome dell'elenco dei computer è vuoto");
+        call.lab = absoluteFolder(value);
+    } else {
+        int seconds = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+            seconds > kLongestConnect) {
+            return badCall("--attesa vuole un numero di secondi da 1 a " +
+                           std::to_string(kLongestConnect) + ", non '" + shown(value) + "'");
+        }
+        call.connectSeconds = seconds;
+    }
+    return std::nullopt;
+}
+
 // Reads the verb's options and folders into `call`; an ending status when the command line
 // is already answered (help) or wrong.
 std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& args, Call& call)
 {
     bool optionsOver = false;
+    std::string_view wanting; // the option whose value comes next
     for (const std::string_view arg : args) {
+        if (!wanting.empty()) {
+            if (std::optional<int> ending = readValue(wanting, arg, call)) return ending;
+            wanting = {};
+            continue;
+        }
         if (!optionsOver && (arg == "-h" || arg == "--help")) {
             writeUsage(std::cout);
             return kDone;
@@ -188,6 +249,10 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& ar
             call.confirmed = true;
         } else if (!optionsOver && arg == "--classe" && verb.severalFolders) {
             call.wholeClass = true;
+        } else if (!optionsOver && verb.severalFolders &&
+                   (arg == "--aula" || arg == "--attesa" ||
+                    (arg == "--formato" && verb.takesFormat))) {
+            wanting = arg;
         } else if (!optionsOver && arg.size() > 1 && arg.starts_with('-')) {
             return badCall("opzione sconosciuta per " + std::string(verb.name) + ": '" +
                            shown(arg) + "'");
@@ -197,6 +262,12 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& ar
             call.folders.push_back(absoluteFolder(arg));
         }
     }
+    if (!wanting.empty()) return badCall("dopo " + std::string(wanting) + " manca il valore");
+    if (call.lab && (call.wholeClass || !call.folders.empty())) {
+        return badCall("--aula vuol dire le classi di tutti i computer dell'elenco: non indicare "
+                       "anche --classe o delle cartelle");
+    }
+    if (call.connectSeconds && !call.lab) return badCall("--attesa va con --aula");
     if (call.folders.size() > 1 && !verb.severalFolders) {
         return badCall(std::string(verb.name) + " vuole una cartella sola, non " +
                        std::to_string(call.folders.size()));
@@ -205,7 +276,7 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& ar
         return badCall("--classe vuol dire le cartelle di tutti: non indicare anche delle "
                        "cartelle");
     }
-    if (call.folders.empty() && !call.wholeClass) {
+    if (call.folders.empty() && !call.wholeClass && !call.lab) {
         const std::optional<fs::path> folder = defaultFolder();
         if (!folder) {
             complain("non so qual è la tua cartella home: indica la cartella della lezione.");
