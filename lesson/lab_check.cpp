@@ -66,8 +66,7 @@ std::string whySshFailed(const RemoteAnswer& answer)
     if (has(err, "Host key verification failed") || has(err, "IDENTIFICATION HAS CHANGED"))
         return "la sua chiave di computer non è tra quelle conosciute (o è cambiata): "
                "collegatevi una volta con ssh per controllarla";
-    if (has(err, "Could not resolve hostname"))
-        return "irraggiungibile: nome sconosciuto";
+    if (has(err, "Could not resolve hostname")) return "irraggiungibile: nome sconosciuto";
     if (has(err, "Connection refused"))
         return "irraggiungibile: nessun server SSH in ascolto (spento o senza openssh-server?)";
     if (has(err, "timed out") || has(err, "No route to host") || has(err, "unreachable"))
@@ -92,8 +91,7 @@ std::string whyNoReport(const RemoteAnswer& answer, int connectSeconds)
     if (has(answer.err, "sudo:") && has(answer.err, "password"))
         return "sudo chiede una password: manca la regola di sudoers per grix-lezione (vedi la "
                "guida)";
-    if (has(answer.err, "sudo"))
-        return "sudo non permette il controllo: " + firstLine(answer.err);
+    if (has(answer.err, "sudo")) return "sudo non permette il controllo: " + firstLine(answer.err);
     if (answer.status == kNotFound || answer.status == kNotRunnable)
         return "il kit Grix non è installato (manca grix-lezione)";
     if (answer.status == kBadCall && has(answer.err, "--formato"))
@@ -132,8 +130,7 @@ std::optional<std::vector<ReportRow>> rowsOf(const RemoteAnswer& answer, const s
         if (!row[6].empty()) {
             const auto [stop, error] =
                 std::from_chars(row[6].data(), row[6].data() + row[6].size(), line);
-            if (error != std::errc() || stop != row[6].data() + row[6].size())
-                return std::nullopt;
+            if (error != std::errc() || stop != row[6].data() + row[6].size()) return std::nullopt;
         }
         if (!state) return std::nullopt;
         rows.push_back({name, shown(row[2]), shown(row[3]), *state, shown(row[5]), line});
@@ -183,8 +180,8 @@ int checkLab(const fs::path& list, ReportFormat format, int connectSeconds)
         }
     }
     const std::string summary = "Passo 2 fatto da " + counted(done, "studente", "studenti") +
-                                " su " + std::to_string(learners) + "; computer controllati: " +
-                                std::to_string(answered) + " su " +
+                                " su " + std::to_string(learners) +
+                                "; computer controllati: " + std::to_string(answered) + " su " +
                                 std::to_string(computers->size()) + ".";
     std::cout << reportEnd(format, done, learners, summary);
     return done == learners && answered == computers->size() ? 0 : 1;
@@ -203,11 +200,9 @@ int resetLab(const fs::path& list, int connectSeconds)
         const std::string& name = (*computers)[i].name;
         const RemoteAnswer& answer = (*answers)[i];
         const bool ran = !answer.stalled && !answer.tooLong &&
-                         (answer.status == 0 || answer.status == 1) &&
-                         answer.out.ends_with(".\n");
+                         (answer.status == 0 || answer.status == 1) && answer.out.ends_with(".\n");
         if (!ran) {
-            std::cout << name << ": non azzerato, " << whyNoReport(answer, connectSeconds)
-                      << "\n";
+            std::cout << name << ": non azzerato, " << whyNoReport(answer, connectSeconds) << "\n";
             continue;
         }
         std::string_view rest = answer.out;

@@ -32,6 +32,7 @@ struct Call {
     std::vector<fs::path> folders; // absolute; the default folder when none was given
     bool confirmed = false;        // --si
     bool wholeClass = false;       // --classe
+
     ReportFormat format = ReportFormat::Text; // --formato
     std::optional<fs::path> lab;              // --aula: the list of the lab's computers
     std::optional<int> connectSeconds;        // --attesa
@@ -216,7 +217,8 @@ std::optional<int> readValue(std::string_view option, std::string_view value, Ca
         call.lab = absoluteFolder(value);
     } else {
         int seconds = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), seconds);
         if (error != std::errc() || end != value.data() + value.size() || seconds < 1 ||
             seconds > kLongestConnect) {
             return badCall("--attesa vuole un numero di secondi da 1 a " +

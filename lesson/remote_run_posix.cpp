@@ -52,11 +52,17 @@ std::optional<Job> start(std::size_t index, const std::string& computer, std::st
     const std::string commandText(command);
     // The computer's name was checked not to begin with '-'; the command is the kit's own.
     const char* argv[] = {kSshClient,
-                          "-o", "BatchMode=yes",
-                          "-o", connect.c_str(),
-                          "-o", "ServerAliveInterval=5",
-                          "-o", "ServerAliveCountMax=2",
-                          "-T", "-x", "-a",
+                          "-o",
+                          "BatchMode=yes",
+                          "-o",
+                          connect.c_str(),
+                          "-o",
+                          "ServerAliveInterval=5",
+                          "-o",
+                          "ServerAliveCountMax=2",
+                          "-T",
+                          "-x",
+                          "-a",
                           computer.c_str(),
                           commandText.c_str(),
                           nullptr};
@@ -68,8 +74,7 @@ std::optional<Job> start(std::size_t index, const std::string& computer, std::st
         ::setpgid(0, 0);
         ::signal(SIGPIPE, SIG_DFL);
         const int nothing = ::open("/dev/null", O_RDONLY);
-        if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(out[1], 1) < 0 ||
-            ::dup2(err[1], 2) < 0)
+        if (nothing < 0 || ::dup2(nothing, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0)
             ::_exit(126);
         ::execv(kSshClient, const_cast<char* const*>(argv));
         ::_exit(127);
@@ -163,8 +168,8 @@ std::optional<std::vector<RemoteAnswer>> runOnComputers(const std::vector<std::s
             }
             soonest = std::min(soonest, job.deadline);
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-            soonest - Clock::now());
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Clock::now());
         ::poll(watched.data(), watched.size(),
                static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, 1000)));
         const Clock::time_point now = Clock::now();

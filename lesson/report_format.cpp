@@ -78,9 +78,12 @@ std::string textLine(const ReportRow& row)
 std::string reportStart(ReportFormat format)
 {
     switch (format) {
-    case ReportFormat::Text: return {};
-    case ReportFormat::Tsv: return std::string(kTsvHeader);
-    case ReportFormat::Json: return "{\"versione\": " + std::string(kVersion) + ", \"righe\": [";
+    case ReportFormat::Text:
+        return {};
+    case ReportFormat::Tsv:
+        return std::string(kTsvHeader);
+    case ReportFormat::Json:
+        return "{\"versione\": " + std::string(kVersion) + ", \"righe\": [";
     }
     return {};
 }
@@ -110,8 +113,10 @@ std::string reportEnd(ReportFormat format, std::size_t done, std::size_t learner
                       std::string_view summary)
 {
     switch (format) {
-    case ReportFormat::Text: return std::string(summary) + "\n";
-    case ReportFormat::Tsv: return {};
+    case ReportFormat::Text:
+        return std::string(summary) + "\n";
+    case ReportFormat::Tsv:
+        return {};
     case ReportFormat::Json:
         return "\n], \"fatti\": " + std::to_string(done) +
                ", \"studenti\": " + std::to_string(learners) +
