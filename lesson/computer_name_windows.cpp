@@ -5,8 +5,9 @@
 
 std::string thisComputerName()
 {
-    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-    if (!::GetComputerNameW(name, &size)) return "localhost";
+    // The host name as the network knows it, as on Linux, not the upper-case NetBIOS name.
+    wchar_t name[256] = {};
+    DWORD size = 256;
+    if (!::GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return "localhost";
     return shown(narrowed(std::wstring_view(name, size)));
 }
