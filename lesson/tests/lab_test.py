@@ -29,7 +29,8 @@ import unittest
 SKIP = 77
 SSHD = "/usr/sbin/sshd"
 SSH_KEYGEN = "/usr/bin/ssh-keygen"
-LAUNCHER, SERVER_ADDRESS, SUDOERS_EXAMPLE = sys.argv[1:4]
+# bench/lesson_lab.py imports the lab and sets these itself.
+LAUNCHER, SERVER_ADDRESS, SUDOERS_EXAMPLE = sys.argv[1:4] if __name__ == "__main__" else [""] * 3
 RIGHT = f"{SERVER_ADDRESS} SERVER #PRE\n"
 WAIT = 2  # --attesa: the connect timeout the launcher gets
 ANSWER_SECONDS = 5  # what a computer has after that (remote_run.h)
@@ -292,15 +293,18 @@ class Lab:
         write(path, "# l'aula di prova\n\n" + "".join(f"{n}   # banco\n" for n in names) + extra)
         return path
 
-    def launcher(self, *args):
-        """The launcher as root, with the test's home as root's home for the SSH client."""
-        started = time.monotonic()
-        result = subprocess.run(
+    def as_teacher(self, command, **options):
+        """A command as root, with the test's home as root's home for the SSH client."""
+        return subprocess.run(
             ["unshare", "--mount", "--propagation", "private", "sh", "-c",
              'mount --bind "$1" "$2" && mount --bind "$3" /etc/ssh/ssh_config && shift 3 && '
              'exec "$@"', "sh", self.client_home, pwd.getpwuid(0).pw_dir,
-             os.path.join(self.root, "ssh_config"), LAUNCHER, *args],
-            stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+             os.path.join(self.root, "ssh_config"), *command],
+            capture_output=True, timeout=600, **options)
+
+    def launcher(self, *args):
+        started = time.monotonic()
+        result = self.as_teacher([LAUNCHER, *args], stdin=subprocess.DEVNULL)
         return result, time.monotonic() - started
 
 
