@@ -199,17 +199,19 @@ int resetLab(const fs::path& list, int connectSeconds)
     for (std::size_t i = 0; i < computers->size(); ++i) {
         const std::string& name = (*computers)[i].name;
         const RemoteAnswer& answer = (*answers)[i];
+        // A kit that answered says what it did on stdout, even when it failed somewhere.
         const bool ran = !answer.stalled && !answer.tooLong &&
-                         (answer.status == 0 || answer.status == 1) && answer.out.ends_with(".\n");
+                         (answer.status == 0 || answer.status == 1) && !answer.out.empty();
         if (!ran) {
             std::cout << name << ": non azzerato, " << whyNoReport(answer, connectSeconds) << "\n";
             continue;
         }
-        std::string_view rest = answer.out;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            std::cout << name << ": " << shown(rest.substr(0, end)) << "\n";
-            rest.remove_prefix(end + 1);
+        for (std::string_view rest : {std::string_view(answer.out), std::string_view(answer.err)}) {
+            while (!rest.empty()) {
+                const std::size_t end = rest.find('\n');
+                std::cout << name << ": " << shown(rest.substr(0, end)) << "\n";
+                rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            }
         }
         if (answer.status == 0) ++reset;
     }

@@ -16,6 +16,7 @@ import ctypes
 import io
 import json
 import os
+import pty
 import pwd
 import shutil
 import signal
@@ -300,7 +301,8 @@ class Lab:
              'mount --bind "$1" "$2" && mount --bind "$3" /etc/ssh/ssh_config && shift 3 && '
              'exec "$@"', "sh", self.client_home, pwd.getpwuid(0).pw_dir,
              os.path.join(self.root, "ssh_config"), *command],
-            capture_output=True, timeout=600, **options)
+            stdout=subprocess.PIPE, stderr=options.pop("stderr", subprocess.PIPE), timeout=600,
+            **options)
 
     def launcher(self, *args):
         started = time.monotonic()
@@ -462,6 +464,33 @@ class LabCheck(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout)
         self.assertTrue(result.stdout.decode().endswith(
             f"; computer controllati: {len(done)} su {len(done)}.\n"))
+
+    def test_progress_goes_to_a_terminal_on_stderr_and_the_report_stays_clean(self):
+        names = ["pc02", "pc14", "pc16"]
+        master, slave = pty.openpty()
+        try:
+            result = self.lab.as_teacher([LAUNCHER, "controlla", "--aula",
+                                          self.lab.list_file(names), "--formato", "tsv"],
+                                         stdin=subprocess.DEVNULL, stderr=slave)
+            os.close(slave)
+            slave = None
+            progress = b""
+            while True:
+                try:
+                    chunk = os.read(master, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                progress += chunk
+        finally:
+            os.close(master)
+            if slave is not None:
+                os.close(slave)
+        self.assertIn(b"0 computer su 3...", progress)
+        self.assertIn(b"3 computer su 3...", progress)
+        self.assertEqual(list(dict.fromkeys(r["computer"] for r in tsv_rows(result.stdout.decode()))),
+                         names)
 
     def test_the_reset_runs_on_every_computer_as_each_learner(self):
         names = ["pc01", "pc03", "pc21"]
