@@ -147,35 +147,34 @@ class Lab:
     def build(self):
         for name, computer in self.plan.items():
             kind = computer.get("kind", "kit")
-            port = free_port()
-            user = TEACHER[0] if kind.startswith("sudo") else "root"
-            self.config[:0] = [f"Host {name}", "    HostName 127.0.0.1", f"    Port {port}",
-                               f"    User {user}", f"    HostKeyAlias {name}"]
+            computer["port"] = free_port()
             if kind == "down":
                 # Taken, and never listening: nothing answers there.
                 held = socket.socket()
-                held.bind(("127.0.0.1", port))
+                held.bind(("127.0.0.1", computer["port"]))
                 self.sockets.append(held)
                 continue
             if kind == "silent":
                 # Takes the connection and never says a word.
                 held = socket.socket()
-                held.bind(("127.0.0.1", port))
+                held.bind(("127.0.0.1", computer["port"]))
                 held.listen(8)
                 self.sockets.append(held)
                 continue
-            self.make_computer(name, computer, kind, port)
+            self.make_computer(name, computer, kind)
+            self.start_server(name, computer)
+        for name, computer in reversed(self.plan.items()):
+            user = TEACHER[0] if computer.get("kind", "").startswith("sudo") else "root"
+            self.config[:0] = [f"Host {name}", "    HostName 127.0.0.1",
+                               f"    Port {computer['port']}",
+                               f"    User {user}", f"    HostKeyAlias {name}"]
         write(os.path.join(self.client_home, ".ssh", "config"), "\n".join(self.config) + "\n",
               0o600)
         write(os.path.join(self.root, "known_hosts"), "\n".join(self.known_hosts) + "\n")
         write(os.path.join(self.root, "ssh_config"), "")
-        for name, computer in self.plan.items():
-            if "process" in computer:
-                self.wait_for(name, computer)
 
-    def make_computer(self, name, computer, kind, port):
+    def make_computer(self, name, computer, kind):
         top = os.path.join(self.root, name)
-        computer["port"] = port
         learners = computer.get("learners", [])
         passwd = ["root:x:0:0:root:/root:/bin/sh",
                   "sshd:x:100:65534::/run/sshd:/usr/sbin/nologin"]
@@ -227,20 +226,36 @@ class Lab:
         key = self.other_key if kind == "otherkey" else self.public_key
         for user in ("root", TEACHER[0]):
             write(os.path.join(keys, user), key + "\n")
-        write(os.path.join(top, "sshd_config"), "\n".join([
-            f"ListenAddress 127.0.0.1:{port}", f"HostKey {host_key}",
+        computer["sshd_config"] = [
+            f"HostKey {host_key}",
             f"AuthorizedKeysFile {keys}/%u", "StrictModes no", "UsePAM no",
             "PermitRootLogin prohibit-password",
             "PubkeyAuthentication " + ("no" if kind == "password" else "yes"),
             "PasswordAuthentication " + ("yes" if kind == "password" else "no"),
             "KbdInteractiveAuthentication no", "PidFile none", "LogLevel ERROR",
-            "Subsystem sftp internal-sftp"]) + "\n")
-        log = open(os.path.join(top, "sshd.log"), "w")
-        computer["process"] = subprocess.Popen(
-            ["unshare", "--fork", "--pid", "--kill-child", "--mount", "--propagation", "private",
-             "sh", "-c", NAMESPACE_SCRIPT, "sh", top],
-            stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=die_with_parent)
-        self.processes.append(computer["process"])
+            "Subsystem sftp internal-sftp"]
+
+    def start_server(self, name, computer):
+        """Its sshd on a free port (another program may take it first)."""
+        top = os.path.join(self.root, name)
+        for _ in range(10):
+            port = free_port()
+            write(os.path.join(top, "sshd_config"),
+                  "\n".join([f"ListenAddress 127.0.0.1:{port}", *computer["sshd_config"]]) + "\n")
+            with open(os.path.join(top, "sshd.log"), "w") as log:
+                process = subprocess.Popen(
+                    ["unshare", "--fork", "--pid", "--kill-child", "--mount", "--propagation",
+                     "private", "sh", "-c", NAMESPACE_SCRIPT, "sh", top],
+                    stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=die_with_parent)
+            self.processes.append(process)
+            if self.answers(port, process):
+                computer["port"] = port
+                return
+            with open(os.path.join(top, "sshd.log")) as f:
+                said = f.read()
+            if "Address already in use" not in said:
+                raise RuntimeError(f"the sshd of {name} did not start: {said}")
+        raise RuntimeError(f"no free port for the sshd of {name}")
 
     def make_home(self, top, person):
         home = os.path.join(top, "home") + person["home"][len("/home"):]
@@ -268,18 +283,18 @@ class Lab:
             os.mkfifo(lmhosts)
             os.chown(lmhosts, uid, uid)
 
-    def wait_for(self, name, computer):
+    @staticmethod
+    def answers(port, process):
         give_up = time.monotonic() + 20
-        while time.monotonic() < give_up and computer["process"].poll() is None:
+        while time.monotonic() < give_up and process.poll() is None:
             try:
-                with socket.create_connection(("127.0.0.1", computer["port"]), timeout=1) as s:
+                with socket.create_connection(("127.0.0.1", port), timeout=1) as s:
                     if s.recv(4).startswith(b"SSH-"):
-                        return
+                        return True
             except OSError:
                 pass
             time.sleep(0.05)
-        with open(os.path.join(self.root, name, "sshd.log")) as f:
-            raise RuntimeError(f"the sshd of {name} did not start: {f.read()}")
+        return False
 
     def stop(self):
         for process in self.processes:
