@@ -32,6 +32,7 @@ SSHD = "/usr/sbin/sshd"
 SSH_KEYGEN = "/usr/bin/ssh-keygen"
 # bench/lesson_lab.py imports the lab and sets these itself.
 LAUNCHER, SERVER_ADDRESS, SUDOERS_EXAMPLE = sys.argv[1:4] if __name__ == "__main__" else [""] * 3
+LAUNCHER = os.path.abspath(LAUNCHER) if LAUNCHER else LAUNCHER
 RIGHT = f"{SERVER_ADDRESS} SERVER #PRE\n"
 WAIT = 2  # --attesa: the connect timeout the launcher gets
 ANSWER_SECONDS = 5  # what a computer has after that (remote_run.h)
