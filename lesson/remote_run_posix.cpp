@@ -29,6 +29,7 @@ struct Job {
     int out = -1;
     int err = -1;
     Clock::time_point deadline;
+    std::optional<int> status; // once the client has ended
 };
 
 void closeFd(int& fd)
@@ -89,8 +90,12 @@ std::optional<Job> start(std::size_t index, const std::string& computer, std::st
     ::setpgid(pid, pid);
     ::fcntl(out[0], F_SETFL, O_NONBLOCK);
     ::fcntl(err[0], F_SETFL, O_NONBLOCK);
-    return Job{index, pid, out[0], err[0],
-               Clock::now() + std::chrono::seconds(connectSeconds + kAnswerSeconds)};
+    return Job{index,
+               pid,
+               out[0],
+               err[0],
+               Clock::now() + std::chrono::seconds(connectSeconds + kAnswerSeconds),
+               std::nullopt};
 }
 
 // Reads what is there; false once the far end closed it.
@@ -118,12 +123,15 @@ void stop(Job& job)
     ::kill(job.pid, SIGKILL);
 }
 
-// The client's status once it has ended; -1 for one that was stopped.
-int reap(pid_t pid)
+// The client's status once it has ended (-1 for one that was stopped); waits for it unless
+// `now` only.
+std::optional<int> ended(pid_t pid, bool now)
 {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t got = 0;
+    while ((got = ::waitpid(pid, &status, now ? WNOHANG : 0)) < 0 && errno == EINTR) {
     }
+    if (got != pid) return now ? std::nullopt : std::optional<int>(-1);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -160,6 +168,7 @@ std::optional<std::vector<RemoteAnswer>> runOnComputers(const std::vector<std::s
             }
             ++next;
         }
+        if (running.empty()) continue;
         std::vector<pollfd> watched;
         Clock::time_point soonest = Clock::time_point::max();
         for (const Job& job : running) {
@@ -175,23 +184,26 @@ std::optional<std::vector<RemoteAnswer>> runOnComputers(const std::vector<std::s
         const Clock::time_point now = Clock::now();
         for (auto job = running.begin(); job != running.end();) {
             RemoteAnswer& answer = answers[job->index];
+            // A process the client left behind (a shared connection kept open, say) may hold
+            // its pipes: once the client has ended, what it wrote is all there is.
+            if (!job->status) job->status = ended(job->pid, true);
             if (job->out >= 0 && !drain(job->out, answer.out, kLongestAnswer, answer.tooLong))
                 closeFd(job->out);
             if (job->err >= 0 && !drain(job->err, answer.err, kLongestErrors, answer.tooLong))
                 closeFd(job->err);
             const bool late = now >= job->deadline;
-            const bool open = job->out >= 0 || job->err >= 0;
+            const bool open = !job->status && (job->out >= 0 || job->err >= 0);
             if (open && !late && !answer.tooLong) {
                 ++job;
                 continue;
             }
             if (open || answer.tooLong) {
                 answer.stalled = !answer.tooLong;
-                stop(*job);
+                if (!job->status) stop(*job);
             }
             closeFd(job->out);
             closeFd(job->err);
-            answer.status = reap(job->pid);
+            answer.status = job->status ? *job->status : *ended(job->pid, false);
             if (answer.stalled || answer.tooLong) answer.status = -1;
             job = running.erase(job);
             ++answered;
