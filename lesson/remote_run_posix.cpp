@@ -184,8 +184,8 @@ std::optional<std::vector<RemoteAnswer>> runOnComputers(const std::vector<std::s
         const Clock::time_point now = Clock::now();
         for (auto job = running.begin(); job != running.end();) {
             RemoteAnswer& answer = answers[job->index];
-            // A process the client left behind (a shared connection kept open, say) may hold
-            // its pipes: once the client has ended, what it wrote is all there is.
+            // A process the client started (a proxy command's, say) may still hold its
+            // pipes: once the client has ended, what it wrote is all there is.
             if (!job->status) job->status = ended(job->pid, true);
             if (job->out >= 0 && !drain(job->out, answer.out, kLongestAnswer, answer.tooLong))
                 closeFd(job->out);
