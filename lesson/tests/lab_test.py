@@ -73,6 +73,8 @@ def lab_plan():
         "pc11": {"kind": "silent"},
         "pc12": {"kind": "sudo", "learners": [learner("studente", 4001, RIGHT)]},
         "pc13": {"kind": "sudo-norule", "learners": [learner("studente", 4001, RIGHT)]},
+        "pc26": {"kind": "forged"},
+        "pc27": {"kind": "chatty"},
         "localhost": {"learners": [learner("studente", 4001, "x\n")]},
     }
     for n in range(14, 26):
@@ -216,6 +218,15 @@ class Lab:
             write(os.path.join(kit, "grix-lezione"),
                   "#!/bin/sh\nprintf 'versione\\tcomputer\\taccount\\tcartella\\tstato\\t"
                   "motivo\\triga\\n'\nexec sleep 600\n", 0o755)
+        elif kind == "forged":
+            # Bytes from a computer's answer are shown as a learner's are.
+            write(os.path.join(kit, "grix-lezione"),
+                  "#!/bin/sh\nprintf 'versione\\tcomputer\\taccount\\tcartella\\tstato\\t"
+                  "motivo\\triga\\n1\\taltro\\tmal\\033[2Jory\\t/home/m\\tfatto\\t"
+                  "fatto\\033]0;x\\007\\t\\n'\n", 0o755)
+        elif kind == "chatty":
+            write(os.path.join(kit, "grix-lezione"),
+                  "#!/bin/sh\nhead -c 20000000 /dev/zero | tr '\\0' x\n", 0o755)
         elif kind == "oldkit":
             write(os.path.join(kit, "grix-lezione"),
                   "#!/bin/sh\necho \"grix-lezione: opzione sconosciuta per controlla: "
@@ -418,6 +429,7 @@ class LabCheck(unittest.TestCase):
             "pc10": "chiede una password",
             "pc11": "non risponde",
             "pc13": "sudo chiede una password",
+            "pc27": "ha risposto con troppi dati",
         }
         for computer, why in cases.items():
             with self.subTest(computer=computer):
@@ -437,6 +449,9 @@ class LabCheck(unittest.TestCase):
         self.assertEqual(eve["account"], "eve\\x1B]0;x\\x07")
         tab = next(r for r in grouped["pc07"] if r["account"] == "tab")
         self.assertEqual(tab["cartella"], '/home/a\\x09b "c" \\d/lezione-grix')
+        (forged,) = grouped["pc26"]
+        self.assertEqual((forged["account"], forged["motivo"]),
+                         ("mal\\x1B[2Jory", "fatto\\x1B]0;x\\x07"))
         for result, _ in self.runs.values():
             self.assertNotIn(SECRET.encode(), result.stdout + result.stderr)
             self.assertNotIn(b"\x1b", result.stdout)
