@@ -4,6 +4,7 @@
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "platform.h"
 
 #include <iostream>
 
@@ -29,8 +30,15 @@ bool isThere(const fs::path& folder)
 
 } // namespace
 
+Reader readerFor(const Target& target, bool inList)
+{
+    return {worksAsAnother(target.user) ? target.owner : std::string(),
+            inList ? lineStart(target) : std::string()};
+}
+
 int checkOne(const Target& target)
 {
+    const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
         const Verdict verdict = checkLesson(target.folder);
         if (verdict.done) {
@@ -64,6 +72,8 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
     std::size_t done = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const Target& target = targets[i];
+        // A line of the list for what goes wrong, in text; stderr keeps a table whole.
+        const ReaderScope scope(readerFor(target, format == ReportFormat::Text));
         const int status = runAs(target.user, [&] {
             const Verdict verdict = checkLesson(target.folder);
             std::cout << reportRow(format, learnerRow(computer, target, verdict), i == 0, false);
@@ -85,9 +95,10 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
     std::size_t prepared = 0;
     std::size_t reset = 0;
     for (const Target& target : targets) {
+        const ReaderScope scope(readerFor(target, true));
         const int status = runAs(target.user, [&] {
             if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
-            std::cout << lineStart(target) << "cartella non preparata, la lascio com'è\n";
+            tell("cartella non preparata, la lascio com'è");
             return 2;
         });
         if (status != 2) ++prepared;
