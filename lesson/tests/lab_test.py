@@ -55,7 +55,9 @@ def lab_plan():
             learner("anna", 4001, f"{SERVER_ADDRESS} MEDIA #PRE\n"),
             learner("bruno", 4002, f"# commento\n\n{RIGHT}"),
             learner("carla", 4003, None)]},
-        "pc02": {"learners": [learner("dario", 4001, RIGHT), learner("elena", 4002, RIGHT)]},
+        "pc02": {"learners": [  # and an account below UID_MIN, set apart in a line of its own
+            learner("dario", 4001, RIGHT), learner("elena", 4002, RIGHT),
+            learner("vecchio", 3000, RIGHT)]},
         "pc03": {"kind": "down"},
         "pc04": {"kind": "stalls", "learners": [learner("studente", 4001, RIGHT)]},
         "pc05": {"kind": "nokit", "learners": [learner("studente", 4001, RIGHT)]},
@@ -387,7 +389,7 @@ class LabCheck(unittest.TestCase):
                 continue
             accounts = [row["account"] for row in grouped[name]]
             expected = [p["name"].replace("\x1b", "\\x1B").replace("\x07", "\\x07")
-                        for p in computer["learners"]]
+                        for p in computer["learners"] if p["uid"] >= 4000]
             self.assertCountEqual(accounts, expected, name)
 
     def test_each_learner_gets_the_state_and_reason_of_their_own_computer(self):
