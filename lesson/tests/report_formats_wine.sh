@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reports for other programs are the same bytes from grix-lezione.exe under Wine as from
-# the Linux launcher, apart from the paths: the same folders checked by both, in each format.
+# the Linux launcher, apart from the paths: the same folders checked by both, in each format;
+# and --aula, which runs from Linux, says so.
 #   report_formats_wine.sh WINE_TOOL WINDOWS_LAUNCHER LINUX_LAUNCHER SERVER_ADDRESS
 set -eu
 
@@ -51,4 +52,12 @@ for format in testo tsv json; do
     [ "$linux" = "$windows" ] ||
         fail "the $format reports differ:$(diff <(printf '%s\n' "$linux") <(printf '%s\n' "$windows"))"
 done
-echo "the same reports in testo, tsv and json"
+
+# The lab is checked from Linux: from Windows, --aula says so and asks no computer.
+printf 'localhost\n' >"$root/aula.txt"
+status=0
+out=$("$wine_tool" "$windows_launcher" controlla --aula "$windows_root\\aula.txt" </dev/null 2>&1) ||
+    status=$?
+[ "$status" = 2 ] || fail "grix-lezione.exe controlla --aula ended with $status: $out"
+expect_contains "si fa da un computer Linux" "$out"
+echo "the same reports in testo, tsv and json; --aula refused on Windows"
