@@ -242,6 +242,7 @@ int apri(const Call& call)
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
     if (refusedForMissingHome(target)) return kNotDone;
+    if (!mayOpenTerminalIn(target.folder)) return kNotDone;
     const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
