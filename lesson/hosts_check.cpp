@@ -68,6 +68,7 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
         Diagnosis diagnosis = diagnoseHosts(prefix, whole);
         verdict.what = std::move(diagnosis.what);
         verdict.hint = std::move(diagnosis.hint);
+        verdict.line = diagnosis.line;
     }
     return verdict;
 }
