@@ -253,7 +253,7 @@ std::optional<int> readValue(std::string_view option, std::string_view value, Ca
         call.format = *format;
     } else if (option == "--aula") {
         if (value.empty()) return badCall("il nome dell'elenco dei computer è vuoto");
-        call.lab = absoluteFolder(value);
+        call.lab = fullPath(value);
     } else {
         int seconds = 0;
         const auto [end, error] =
