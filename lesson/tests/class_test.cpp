@@ -332,6 +332,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Interrupted{"Killed", SIGKILL, "chiuso dal segnale SIGKILL"}),
     [](const auto& info) { return info.param.name; });
 
+// An account whose home is another learner's: root works there as the folder's owner, not
+// as the account the database names.
+TEST_F(WholeClass, IsWorkedOnAsTheFoldersOwner)
+{
+    writeFile(scratch.path() / "passwd", readFile(scratch.path() / "passwd") +
+                                             "copia:x:4250:4250::" + home("anna").string() +
+                                             ":/bin/sh\n");
+    writeFile(lesson("anna") / "windows" / "lmhosts", "prova\n");
+    const LauncherResult result = launcher({"azzera", "--classe", "--si"});
+    EXPECT_EQ((result.out + result.err).find("permesso negato"), std::string::npos)
+        << result.out << result.err;
+    for (const char* name : {"lmhosts", "lmhosts-vecchio"}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat((lesson("anna") / "windows" / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_uid, 4243u) << name;
+    }
+}
+
 TEST_F(WholeClass, EndsAtTheFirstLostLineWithOneLine)
 {
     LauncherCall call = classCall({"controlla", "--classe"});
