@@ -8,12 +8,9 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <grp.h>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -209,41 +206,22 @@ TEST_F(WholeClass, RootDoesNotMakeAMissingHomeAsItsOwn)
     EXPECT_FALSE(fs::exists(home));
 }
 
-// A learner's process that sends the signal, over and over, to every process they may
-// signal, until it is stopped; with no signal, it takes every open file away from every
-// process it may limit instead.
-class Signaller {
-public:
-    Signaller(uid_t learner, int signal)
-    {
-        child = ::fork();
-        if (child == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(learner, learner, learner) != 0 ||
-                ::setresuid(learner, learner, learner) != 0)
-                ::_exit(1);
-            const rlimit none{0, 0};
-            for (;;) {
-                if (signal != 0) {
-                    ::kill(-1, signal);
-                    continue;
-                }
-                std::error_code error;
-                for (const auto& entry : fs::directory_iterator("/proc", error)) {
-                    const pid_t pid = std::atoi(entry.path().filename().c_str());
-                    if (pid > 0 && pid != ::getpid()) ::prlimit(pid, RLIMIT_NOFILE, &none, nullptr);
-                }
-            }
-        }
-    }
-    ~Signaller()
-    {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
-
-private:
-    pid_t child = -1;
-};
+// The class call with a learner's loop beside the launcher (signalling_learner.cpp), in a
+// space of process numbers of their own: other tests that run meanwhile use the same
+// learners' numbers, and stay out of its reach. The launcher starts once the loop runs, and
+// its end ends the loop.
+LauncherCall withSignallingLearner(LauncherCall call, uid_t learner, int signal)
+{
+    // "-m sh -c SCRIPT sh FOLDER LAUNCHER ARGS...": the same script, after the loop's start.
+    std::vector<std::string> args = {
+        "-m", "-p", "-f", "--mount-proc", "sh", "-c",
+        "ready=$1/loop-ready; rm -f \"$ready\"; mkfifo \"$ready\" || exit 9; " SIGNALLING_LEARNER
+        " " + std::to_string(learner) + " " + std::to_string(signal) +
+            " >\"$ready\" & read -r up <\"$ready\" || exit 9; " + call.args[3]};
+    args.insert(args.end(), call.args.begin() + 4, call.args.end());
+    call.args = std::move(args);
+    return call;
+}
 
 struct Signalled {
     std::string name;
@@ -273,9 +251,9 @@ TEST_P(SignallingLearner, StopsNoLineAndNoRun)
     const Signalled& row = GetParam();
     launcher(row.args);
     const LauncherResult unsignalled = launcher(row.args);
-    const Signaller signaller(4243, row.signal);
     for (int run = 0; run < 5; ++run) {
-        const LauncherResult result = launcher(row.args);
+        const LauncherResult result =
+            runLauncher(withSignallingLearner(classCall(row.args), 4243, row.signal));
         ASSERT_FALSE(result.hung) << result.out;
         EXPECT_EQ(result.out, unsignalled.out) << result.err;
         EXPECT_EQ(result.status, unsignalled.status) << result.err;
