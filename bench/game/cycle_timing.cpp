@@ -4,6 +4,8 @@
 
 #include "fine.h"
 
+#include <fine_description.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -16,15 +18,14 @@
 
 namespace {
 
-// Times of the changes from the creation of the end screen: start at 3.5 s, then every
-// 2.5 s up to Timer11 at 31 s, Timer12 3.5 s later, and the same again from Timer1 on.
+// The changes' times on the description's time line, over the first two passes.
 std::vector<double> expectedChangesMs()
 {
-    std::vector<double> times{3500};
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int step = 0; step < 11; ++step)
-            times.push_back(times.back() + 2500);
-        times.push_back(times.back() + 3500);
+    namespace fine = grix::ui::fine;
+    std::vector<double> times;
+    for (fine::CycleChange change = fine::firstChange(); times.size() < 1 + 2 * 12;
+         change = fine::nextChange(change, change.dueMs)) {
+        times.push_back(static_cast<double>(change.dueMs));
     }
     return times;
 }
