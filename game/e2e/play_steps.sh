@@ -20,7 +20,7 @@ e2e_work=$(mktemp -d)
 e2e_pids=()
 e2e_app=
 # Named in every failure: the scenario or the row being played.
-e2e_label=
+test_case=
 
 e2e_cleanup() {
     local pid
@@ -29,12 +29,9 @@ e2e_cleanup() {
     rm -rf "$e2e_work"
 }
 trap e2e_cleanup EXIT
-trap 'echo "FAIL${e2e_label:+ ($e2e_label)}: line $LINENO: $BASH_COMMAND" >&2' ERR
-
-fail() {
-    echo "FAIL${e2e_label:+ ($e2e_label)}: $*" >&2
-    exit 1
-}
+trap 'echo "FAIL${test_case:+ ($test_case)}: line $LINENO: $BASH_COMMAND" >&2' ERR
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/expect.sh"
 
 # Retries the command for up to $1 seconds.
 wait_until() {

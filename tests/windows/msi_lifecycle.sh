@@ -12,10 +12,8 @@ set -eu
 msi=$1 stage=$2 wxs=$3 make_msi=$4 version=$5 vendor=$6 read_shortcut=$7 work=$8
 record_start=$9
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "$0")/../lib/expect.sh"
 
 rm -rf "$work"
 mkdir -p "$work/prefix"
