@@ -22,8 +22,8 @@ UINT_PTR timerId(std::size_t row)
     return row + 1;
 }
 
-// The cycle's time line, counted from the screen's creation; there is one end screen at a
-// time.
+// The cycle's time line, counted from when the end screen is asked for; there is one end
+// screen at a time.
 LARGE_INTEGER createdAt;
 described::CycleChange pending;
 
@@ -45,9 +45,7 @@ void startTimer(HWND screen, std::int64_t nowMs)
 
 void Form_Load(HWND screen)
 {
-    QueryPerformanceCounter(&createdAt);
-    pending = described::firstChange();
-    startTimer(screen, 0);
+    startTimer(screen, cycleMs());
     createControls(screen, described::kWindow);
     conclusione::show();
 }
@@ -95,6 +93,9 @@ namespace fine {
 
 void show()
 {
+    // The time line counts from here: making the windows takes Wine tens of milliseconds.
+    QueryPerformanceCounter(&createdAt);
+    pending = described::firstChange();
     registerWindowClass(kClassName, procedure);
     HWND screen = createScreenWindow(kClassName, described::kWindow);
     showScreen(screen, described::kWindow);
