@@ -4,6 +4,39 @@
 
 namespace {
 
+// Uniscribe, loaded from the system's folder the first time a line is shaped: the dialog,
+// the program's first window, has no line of its own to shape, and loading the library at
+// start made it map later.
+struct Uniscribe {
+    decltype(&ScriptItemizeOpenType) itemize = nullptr;
+    decltype(&ScriptShapeOpenType) shape = nullptr;
+    decltype(&ScriptPlaceOpenType) place = nullptr;
+    decltype(&ScriptGetFontScriptTags) fontScripts = nullptr;
+    decltype(&ScriptFreeCache) freeCache = nullptr;
+    bool loaded() const { return itemize && shape && place && fontScripts && freeCache; }
+};
+
+template <typename Function> void find(HMODULE library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+const Uniscribe& uniscribe()
+{
+    static const Uniscribe functions = [] {
+        Uniscribe found;
+        HMODULE library = LoadLibraryExW(L"usp10.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (library == nullptr) return found;
+        find(library, "ScriptItemizeOpenType", found.itemize);
+        find(library, "ScriptShapeOpenType", found.shape);
+        find(library, "ScriptPlaceOpenType", found.place);
+        find(library, "ScriptGetFontScriptTags", found.fontScripts);
+        find(library, "ScriptFreeCache", found.freeCache);
+        return found;
+    }();
+    return functions;
+}
+
 int gdiWidth(HDC dc, std::wstring_view line)
 {
     SIZE size{};
@@ -31,7 +64,7 @@ OPENTYPE_TAG fontScript(HDC dc, SCRIPT_CACHE* cache, SCRIPT_ANALYSIS* analysis, 
     constexpr OPENTYPE_TAG kDefaultScript = 'D' | 'F' << 8 | 'L' << 16 | 'T' << 24;
     OPENTYPE_TAG tags[32];
     int count = 0;
-    const HRESULT found = ScriptGetFontScriptTags(dc, cache, analysis, 32, tags, &count);
+    const HRESULT found = uniscribe().fontScripts(dc, cache, analysis, 32, tags, &count);
     for (int index = 0; SUCCEEDED(found) && index < count; ++index) {
         if (tags[index] == wanted) return wanted;
     }
@@ -68,7 +101,7 @@ LineLayout::LineLayout(HDC dc, double emPixels) : dc_(dc)
 
 LineLayout::~LineLayout()
 {
-    if (cache_ != nullptr) ScriptFreeCache(&cache_);
+    if (cache_ != nullptr) uniscribe().freeCache(&cache_);
     if (designDc_ != nullptr) {
         if (designPrevious_ != nullptr) SelectObject(designDc_, designPrevious_);
         DeleteDC(designDc_);
@@ -79,14 +112,15 @@ LineLayout::~LineLayout()
 LineLayout::Shaped LineLayout::shape(std::wstring_view line) const
 {
     Shaped shaped;
-    if (pixelsPerUnit_ <= 0 || line.empty() || lacksALetter(dc_, line)) return shaped;
+    if (pixelsPerUnit_ <= 0 || line.empty() || !uniscribe().loaded() || lacksALetter(dc_, line))
+        return shaped;
     const int length = static_cast<int>(line.size());
     // Room for an item per letter, and the end mark after the last.
     std::vector<SCRIPT_ITEM> items(line.size() + 2);
     std::vector<OPENTYPE_TAG> scripts(line.size() + 2);
     int itemCount = 0;
-    if (FAILED(ScriptItemizeOpenType(line.data(), length, static_cast<int>(line.size() + 1),
-                                     nullptr, nullptr, items.data(), scripts.data(), &itemCount)))
+    if (FAILED(uniscribe().itemize(line.data(), length, static_cast<int>(line.size() + 1), nullptr,
+                                   nullptr, items.data(), scripts.data(), &itemCount)))
         return {};
     shaped.positions.push_back(0);
     int units = 0;
@@ -102,18 +136,18 @@ LineLayout::Shaped LineLayout::shape(std::wstring_view line) const
         std::vector<WORD> glyphs(most);
         std::vector<SCRIPT_GLYPHPROP> glyphProps(most);
         int glyphCount = 0;
-        if (FAILED(ScriptShapeOpenType(designDc_, &cache_, &analysis, script, 0, nullptr, nullptr,
-                                       0, line.data() + start, count, static_cast<int>(most),
-                                       clusters.data(), charProps.data(), glyphs.data(),
-                                       glyphProps.data(), &glyphCount)))
+        if (FAILED(uniscribe().shape(designDc_, &cache_, &analysis, script, 0, nullptr, nullptr, 0,
+                                     line.data() + start, count, static_cast<int>(most),
+                                     clusters.data(), charProps.data(), glyphs.data(),
+                                     glyphProps.data(), &glyphCount)))
             return {};
         std::vector<int> advances(static_cast<std::size_t>(glyphCount));
         std::vector<GOFFSET> offsets(static_cast<std::size_t>(glyphCount));
         ABC whole{};
-        if (FAILED(ScriptPlaceOpenType(designDc_, &cache_, &analysis, script, 0, nullptr, nullptr,
-                                       0, line.data() + start, clusters.data(), charProps.data(),
-                                       count, glyphs.data(), glyphProps.data(), glyphCount,
-                                       advances.data(), offsets.data(), &whole)))
+        if (FAILED(uniscribe().place(designDc_, &cache_, &analysis, script, 0, nullptr, nullptr, 0,
+                                     line.data() + start, clusters.data(), charProps.data(), count,
+                                     glyphs.data(), glyphProps.data(), glyphCount, advances.data(),
+                                     offsets.data(), &whole)))
             return {};
         for (int glyph = 0; glyph < glyphCount; ++glyph) {
             shaped.glyphs.push_back(glyphs[static_cast<std::size_t>(glyph)]);
