@@ -21,7 +21,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <chrono>
 #include <cmath>
@@ -558,7 +557,6 @@ int checkLooks()
 
 int main(int argc, char* argv[])
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     installDisplayFont();
