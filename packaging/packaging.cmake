@@ -106,6 +106,10 @@ install(FILES
     "${grix_generated}/changelog.gz"
     DESTINATION "${grix_doc_dir}")
 
+# Read by lintian: what it would misread in this package, and why.
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME grix)
+
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME grix)
 set(CPACK_PACKAGE_VENDOR "${GRIX_VENDOR}")
