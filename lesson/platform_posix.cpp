@@ -11,7 +11,6 @@
 namespace fs = std::filesystem;
 
 const PlatformTexts kPlatformTexts = {
-    "sudo grix-lezione controlla --classe",
     "apri un terminale",
     "~/",
     "prepara se serve e apre un terminale in comandi/",
@@ -60,6 +59,25 @@ fs::path pathFromText(std::string_view text)
     return fs::path(text);
 }
 
+fs::path fullPath(std::string_view given)
+{
+    std::error_code error;
+    fs::path folder = fs::absolute(pathFromText(given), error).lexically_normal();
+    if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+    return folder;
+}
+
+std::optional<LastName> lastNameOf(const fs::path& path)
+{
+    if (!path.has_relative_path() || !path.has_filename()) return std::nullopt;
+    return LastName{path.parent_path(), path.filename().native()};
+}
+
+std::string wholeClassHint()
+{
+    return "Per controllare tutta la classe: sudo grix-lezione controlla --classe";
+}
+
 std::string commandQuoted(const fs::path& path)
 {
     const std::string& text = path.native();
@@ -83,6 +101,42 @@ std::string commandQuoted(const fs::path& path)
     }
     // Escapes the rest: every byte the terminal would act on becomes \xHH.
     return shown(std::string_view(quoted)) + "'";
+}
+
+bool hasEveryRight()
+{
+    return ::geteuid() == 0;
+}
+
+namespace {
+
+// A root shell gets the launcher's name alone; a teacher's shell that ran it through sudo
+// needs sudo again.
+bool startedWithSudo()
+{
+    return ::geteuid() == 0 && std::getenv("SUDO_UID") != nullptr;
+}
+
+} // namespace
+
+std::string launcherCommand()
+{
+    return withEveryRight("grix-lezione");
+}
+
+std::string withEveryRight(std::string_view command)
+{
+    return (startedWithSudo() ? "sudo " : "") + std::string(command);
+}
+
+bool worksAsAnother(const ActingUser& user)
+{
+    return ::geteuid() == 0 && user.uid != 0;
+}
+
+std::string renameCommand(const fs::path& from, const fs::path& to)
+{
+    return "mv " + commandQuoted(from) + " " + commandQuoted(to);
 }
 
 std::optional<fs::path> launcherFile()

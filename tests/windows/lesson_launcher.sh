@@ -11,21 +11,34 @@ wine_tool=$1 bin=$2 data=$3 address=$4 record_start=$5
 drive_c="$WINEPREFIX/drive_c"
 launcher="$bin/grix-lezione.exe"
 
-# A second profile of the machine, in the system's list as Windows keeps it.
-profile_key='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\S-1-5-21-7-7-7-1001'
+# A second profile of the machine, in the system's list as Windows keeps it, and others
+# there that the class check must tell apart: a service's, and two accounts named alike that
+# the system no longer knows (SID=folder).
+profile_list='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList'
 profile_win='C:\users\Maria Rossì'
+profiles=("S-1-5-21-7-7-7-1001=$profile_win" 'S-1-5-82-1-2-3-4-5=C:\users\pool'
+    'S-1-5-21-7-7-7-1002=C:\users\studente' 'S-1-5-21-8-8-8-1107=C:\profili\studente'
+    'S-1-5-21-7-7-7-1003=C:\users\partito')
 profile="$drive_c/users/Maria Rossì"
 lesson_win="$profile_win\\lezione-grix"
 lesson="$profile/lezione-grix"
 outside="$drive_c/grix-fuori"
 
+# A share out of reach, which must not become a folder on the current drive.
+share_win='\\grix-srv-prova\studenti\maria\lezione-grix'
+
 cleanup() {
-    "$wine_tool" reg delete "$profile_key" /f >/dev/null 2>&1 || true
-    rm -rf "$profile" "$outside" "$drive_c/grix-lunga"
+    for entry in "${profiles[@]}"; do
+        "$wine_tool" reg delete "$profile_list\\${entry%%=*}" /f >/dev/null 2>&1 || true
+    done
+    rm -rf "$profile" "$outside" "$drive_c/grix-lunga" "$drive_c/grix-srv-prova" \
+        "$drive_c/users/studente" "$drive_c/profili"
 }
 trap cleanup EXIT
 cleanup
 mkdir -p "$profile" "$outside"
+# The current drive is C:, so that a path put there by mistake stays in the prefix.
+cd "$drive_c"
 
 # shellcheck source=tests/lib/expect.sh
 . "$(dirname "$0")/../lib/expect.sh"
@@ -99,6 +112,13 @@ expect_contains "era già stato modificato e l'ho lasciato com'è" "$out"
 [ "$(cat "$lesson/windows/lmhosts")" = "$learners" ] || fail "prepara changed the learner's lmhosts"
 cmp -s "$bin/Grixnet.exe" "$lesson/comandi/Grixnet.exe" || fail "prepara left an old Grixnet.exe"
 
+# What no launcher holds by the lock's name (a folder here; on Windows also a read-only file,
+# which Wine removes anyway) does not keep every later run out as "busy".
+mkdir "$lesson/.grix-lezione-in-uso"
+launch prepara "$lesson_win"
+expect_status 0 "prepara beside a stale lock"
+rmdir "$lesson/.grix-lezione-in-uso"
+
 # azzera: nothing without a terminal unless --si, and a copy of the learner's file.
 launch azzera "$lesson_win"
 expect_status 2 "azzera without a terminal"
@@ -110,13 +130,48 @@ expect_contains "quello di prima è in $lesson_win\\windows\\lmhosts-vecchio." "
 [ "$(cat "$lesson/windows/lmhosts-vecchio")" = "$learners" ] || fail "the copy is not the learner's file"
 cmp -s "$data/lmhosts" "$lesson/windows/lmhosts" || fail "azzera did not put the starter back"
 
-# The class, from the system's list of profiles: this account of Wine's and the one added.
-"$wine_tool" reg add "$profile_key" /v ProfileImagePath /t REG_EXPAND_SZ /d "$profile_win" /f \
-    >/dev/null
+# The class, from the system's list of profiles: people's, each by its identifier, without
+# the service's, and the administrator's own (this account of Wine's) and one whose folder
+# is gone set apart.
+mkdir -p "$drive_c/users/studente" "$drive_c/profili/studente"
+for entry in "${profiles[@]}"; do
+    "$wine_tool" reg add "$profile_list\\${entry%%=*}" /v ProfileImagePath /t REG_EXPAND_SZ \
+        /d "${entry#*=}" /f >/dev/null
+done
 launch controlla --classe
 expect_contains "Maria Rossì ($lesson_win): non ancora, nel file ci sono solo commenti" "$out"
-expect_contains "$(whoami) (C:\\users\\$(whoami)\\lezione-grix): " "$out"
-expect_contains " su 2." "$out"
+expect_contains 'studente (S-1-5-21-7-7-7-1002) (C:\users\studente\lezione-grix): ' "$out"
+expect_contains 'studente (S-1-5-21-8-8-8-1107) (C:\profili\studente\lezione-grix): ' "$out"
+expect_contains " su 3." "$out"
+apart="Non contati come studenti: partito (senza cartella home), $(whoami) (il tuo account)."
+expect_contains "$apart" "$out"
+case "$out" in *pool* | *"C:\\users\\$(whoami)\\"*) fail "the class holds others: $out" ;; esac
+
+# Paths keep their form: a \\?\ path is worked on as it is, and a share's never becomes a
+# path on the current drive.
+verbatim='\\?\C:\grix-fuori\verbatim\lezione-grix'
+launch prepara "$verbatim"
+expect_status 0 "prepara of a \\?\ path"
+expect_contains "Cartella della lezione pronta: $verbatim" "$out"
+[ -f "$outside/verbatim/lezione-grix/windows/lmhosts" ] || fail "prepara of $verbatim made another"
+launch prepara "$share_win"
+expect_status 1 "prepara on a share out of reach"
+expect_contains "$share_win" "$out"
+[ -e "$drive_c/grix-srv-prova" ] && fail "the share became a folder on the current drive"
+
+# A hint pasted in the prompt as it stands does what it says: the launcher named by its full
+# path (it is not on PATH), and %USERNAME% in that path and in the folder's left as it is.
+kit="$outside/Kit 100%USERNAME%"
+mkdir -p "$kit/share" "$outside/100%USERNAME%"
+cp -r "$bin" "$kit/bin"
+cp -r "$data" "$kit/share/grix"
+out=$("$wine_tool" "$kit/bin/grix-lezione.exe" controlla 'C:\grix-fuori\100%USERNAME%\lezione-grix' \
+    </dev/null 2>&1) || true
+hint=$(printf '%s\n' "$out" | sed -n 's/^Preparala con: //p')
+expect_contains '\bin\grix-lezione.exe" prepara ' "$hint"
+printf '%s\r\nexit\r\n' "$hint" | "$wine_tool" cmd >/dev/null 2>&1
+[ -f "$outside/100%USERNAME%/lezione-grix/windows/lmhosts" ] ||
+    fail "the hint, pasted in the prompt, did not prepare the folder: $hint"
 
 # A hard link that a learner plants to a file outside: never read, never written.
 printf 'segreto\r\n' >"$outside/lmhosts"
@@ -145,22 +200,43 @@ else
 fi
 rm -rf "$lesson/windows"
 
-# apri opens the prompt in comandi, switched to UTF-8 and pointing to LEGGIMI.txt.
+# apri opens the prompt in the learner's own comandi, pointing to a way to read LEGGIMI.txt
+# page by page, and runs nothing there but the prompt's own echo: cmd would look for any
+# other command in comandi first. In another person's folder (here an administrator's
+# apri on Maria's) it opens nothing and says who opens the lesson and how to check it.
 record="$outside/avvio.txt"
 cp "$record_start" "$outside/prompt.exe"
-# Set in the prompt that starts the launcher: Wine's own ComSpec outweighs one from Linux.
-# Wine's prompt reads a batch file in the console's code page, 850.
-printf '@chcp 65001 >nul\r\n@set ComSpec=C:\\grix-fuori\\prompt.exe\r\n@set GRIX_RECORD=C:\\grix-fuori\\avvio.txt\r\n@Z:%s apri "%s"\r\n' \
-    "${launcher//\//\\}" "$lesson_win" | iconv -f UTF-8 -t CP850 >"$outside/apri.bat"
-status=0
-out=$("$wine_tool" cmd /c 'C:\grix-fuori\apri.bat' </dev/null 2>&1) || status=$?
-expect_status 0 apri
+own_lesson="$drive_c/users/$(whoami)/lezione-grix"
+own_lesson_win="C:\\users\\$(whoami)\\lezione-grix"
+rm -rf "$own_lesson"
+apri() { # [FOLDER]: apri from a prompt with the stand-in for the command prompt
+    # Set in the prompt that starts the launcher: Wine's own ComSpec outweighs one from
+    # Linux. Wine's prompt reads a batch file in the console's code page, 850.
+    printf '@C:\\windows\\system32\\chcp.com 65001 >nul\r\n@set ComSpec=C:\\grix-fuori\\prompt.exe\r\n@set GRIX_RECORD=C:\\grix-fuori\\avvio.txt\r\n@Z:%s apri %s\r\n' \
+        "${launcher//\//\\}" "${1:+\"$1\"}" | iconv -f UTF-8 -t CP850 >"$outside/apri.bat"
+    rm -f "$record"
+    status=0
+    out=$("$wine_tool" cmd /c 'C:\grix-fuori\apri.bat' </dev/null 2>&1) || status=$?
+}
+# Windows compares names without case: a profile's path typed in small letters is the same.
+for folder in "$lesson_win" "${lesson_win,,}"; do
+    apri "$folder"
+    expect_status 1 "apri in another person's folder ($folder)"
+    expect_contains "grix-lezione: la cartella $folder è di Maria Rossì: non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione si apre dall'account di chi la fa; per controllarla scrivi: " "$out"
+    expect_contains "grix-lezione.exe controlla \"$folder\"" "$out"
+done
+# Refused before anything: the folder of the lesson that the case above took apart stays so.
+[ ! -e "$lesson/windows" ] && [ ! -e "$record" ] || fail "apri worked in another person's folder"
+apri
+expect_status 0 "apri in the learner's own folder"
 for _ in $(seq 50); do
     [ -s "$record" ] && break
     sleep 0.1
 done
-[ "$(head -n 1 "$record")" = "$lesson_win\\comandi" ] || fail "the prompt started in: $(cat "$record")"
-expect_contains '/K "chcp 65001 >nul & echo Lezione Grix: sei nella cartella comandi. Leggi le istruzioni con: type LEGGIMI.txt"' "$(cat "$record")"
+[ "$(head -n 1 "$record")" = "$own_lesson_win\\comandi" ] || fail "the prompt started in: $(cat "$record")"
+[ "$(sed -n 2p "$record")" = "\"C:\\grix-fuori\\prompt.exe\" /K \"echo Lezione Grix: sei nella cartella comandi. Leggi le istruzioni con: more LEGGIMI.txt\"" ] ||
+    fail "the prompt was started as: $(sed -n 2p "$record")"
+rm -rf "$own_lesson"
 
 # A lesson path too long for the prompt is said so, and no prompt opens.
 long='C:\grix-lunga'
