@@ -4,6 +4,7 @@
 // time line counted from the screen's creation.
 
 #include "controls.h"
+#include "cycle_report.h"
 #include "display_font.h"
 #include "fine.h"
 #include "form1.h"
@@ -16,8 +17,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -39,16 +38,6 @@ double elapsedMs()
     QueryPerformanceFrequency(&frequency);
     return static_cast<double>(now.QuadPart - startedAt.QuadPart) * 1e3 /
            static_cast<double>(frequency.QuadPart);
-}
-
-std::vector<double> expectedChangesMs()
-{
-    std::vector<double> times;
-    for (described::CycleChange change = described::firstChange(); times.size() < 1 + 2 * 12;
-         change = described::nextChange(change, change.dueMs)) {
-        times.push_back(static_cast<double>(change.dueMs));
-    }
-    return times;
 }
 
 // Watches the message line: the time its text is set, and its first paint after that.
@@ -79,26 +68,6 @@ void pumpFor(double milliseconds)
     }
 }
 
-int report()
-{
-    double worstSet = 0;
-    double worstPainted = 0;
-    std::printf("change  expected_ms  set_error_ms  painted_error_ms  step_error_ms\n");
-    for (std::size_t i = 0; i < expected.size() && i < set.size(); ++i) {
-        const double setError = set[i] - expected[i];
-        const double paintedError = i < painted.size() ? painted[i] - expected[i] : NAN;
-        const double stepError = i == 0 ? setError : setError - (set[i - 1] - expected[i - 1]);
-        worstSet = std::max(worstSet, std::fabs(setError));
-        worstPainted = std::max(worstPainted, std::fabs(paintedError));
-        std::printf("%6zu  %11.0f  %12.2f  %16.2f  %13.2f\n", i + 1, expected[i], setError,
-                    paintedError, stepError);
-    }
-    std::printf("worst: set %.2f ms, painted %.2f ms over %zu changes\n", worstSet, worstPainted,
-                set.size());
-    std::fflush(stdout);
-    return set.size() >= expected.size() ? 0 : 1;
-}
-
 } // namespace
 
 int main()
@@ -123,5 +92,5 @@ int main()
     SetWindowSubclass(line, watchLine, 1, 0);
 
     pumpFor(expected.back() + 500);
-    return report();
+    return reportChanges(expected, set, painted);
 }

@@ -1,5 +1,7 @@
 #include "com.h"
 
+#include "system_function.h"
+
 #include <objbase.h>
 
 namespace {
@@ -9,21 +11,12 @@ struct Com {
     decltype(&CoCreateInstance) create = nullptr;
 };
 
-template <typename Function> void find(HMODULE library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 const Com& com()
 {
-    static const Com functions = [] {
-        Com found;
-        HMODULE library = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (library == nullptr) return found;
-        find(library, "CoInitializeEx", found.initialize);
-        find(library, "CoCreateInstance", found.create);
-        return found;
-    }();
+    static const Com functions{
+        systemFunction<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx"),
+        systemFunction<decltype(&CoCreateInstance)>(L"ole32.dll", "CoCreateInstance"),
+    };
     return functions;
 }
 

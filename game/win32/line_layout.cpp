@@ -1,5 +1,7 @@
 #include "line_layout.h"
 
+#include "system_function.h"
+
 #include <cmath>
 
 namespace {
@@ -16,24 +18,15 @@ struct Uniscribe {
     bool loaded() const { return itemize && shape && place && fontScripts && freeCache; }
 };
 
-template <typename Function> void find(HMODULE library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 const Uniscribe& uniscribe()
 {
-    static const Uniscribe functions = [] {
-        Uniscribe found;
-        HMODULE library = LoadLibraryExW(L"usp10.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (library == nullptr) return found;
-        find(library, "ScriptItemizeOpenType", found.itemize);
-        find(library, "ScriptShapeOpenType", found.shape);
-        find(library, "ScriptPlaceOpenType", found.place);
-        find(library, "ScriptGetFontScriptTags", found.fontScripts);
-        find(library, "ScriptFreeCache", found.freeCache);
-        return found;
-    }();
+    static const Uniscribe functions{
+        systemFunction<decltype(&ScriptItemizeOpenType)>(L"usp10.dll", "ScriptItemizeOpenType"),
+        systemFunction<decltype(&ScriptShapeOpenType)>(L"usp10.dll", "ScriptShapeOpenType"),
+        systemFunction<decltype(&ScriptPlaceOpenType)>(L"usp10.dll", "ScriptPlaceOpenType"),
+        systemFunction<decltype(&ScriptGetFontScriptTags)>(L"usp10.dll", "ScriptGetFontScriptTags"),
+        systemFunction<decltype(&ScriptFreeCache)>(L"usp10.dll", "ScriptFreeCache"),
+    };
     return functions;
 }
 
