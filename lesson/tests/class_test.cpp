@@ -6,7 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -79,8 +87,8 @@ protected:
 
     // The launcher in a mount namespace whose account database is the scratch one, started
     // by the teacher with sudo, in a locale that orders names otherwise.
-    LauncherResult launcher(const std::vector<std::string>& args,
-                            std::optional<std::string> typed = std::nullopt) const
+    LauncherCall classCall(const std::vector<std::string>& args,
+                           std::optional<std::string> typed = std::nullopt) const
     {
         LauncherCall call{{"-m", "sh", "-c",
                            "for f in passwd group login.defs; do mount --bind \"$1/$f\" "
@@ -90,7 +98,13 @@ protected:
         call.program = "/usr/bin/unshare";
         call.environment = {"SUDO_UID=" + std::to_string(kTeacher), "LC_ALL=C"};
         call.terminalInput = std::move(typed);
-        return runLauncher(call);
+        return call;
+    }
+
+    LauncherResult launcher(const std::vector<std::string>& args,
+                            std::optional<std::string> typed = std::nullopt) const
+    {
+        return runLauncher(classCall(args, std::move(typed)));
     }
 
     ScratchFolder scratch;
@@ -193,6 +207,158 @@ TEST_F(WholeClass, RootDoesNotMakeAMissingHomeAsItsOwn)
                               lesson("ospite").string() + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(fs::exists(home));
+}
+
+// A learner's process that sends the signal, over and over, to every process they may
+// signal, until it is stopped; with no signal, it takes every open file away from every
+// process it may limit instead.
+class Signaller {
+public:
+    Signaller(uid_t learner, int signal)
+    {
+        child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(learner, learner, learner) != 0 ||
+                ::setresuid(learner, learner, learner) != 0)
+                ::_exit(1);
+            const rlimit none{0, 0};
+            for (;;) {
+                if (signal != 0) {
+                    ::kill(-1, signal);
+                    continue;
+                }
+                std::error_code error;
+                for (const auto& entry : fs::directory_iterator("/proc", error)) {
+                    const pid_t pid = std::atoi(entry.path().filename().c_str());
+                    if (pid > 0 && pid != ::getpid()) ::prlimit(pid, RLIMIT_NOFILE, &none, nullptr);
+                }
+            }
+        }
+    }
+    ~Signaller()
+    {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+
+private:
+    pid_t child = -1;
+};
+
+struct Signalled {
+    std::string name;
+    int signal;
+    std::vector<std::string> args;
+};
+
+inline void PrintTo(const Signalled& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const Signalled kSignalled[] = {
+    {"StoppedCheck", SIGSTOP, {"controlla", "--classe"}},
+    {"KilledCheck", SIGKILL, {"controlla", "--classe"}},
+    {"LimitedCheck", 0, {"controlla", "--classe"}},
+    {"StoppedReset", SIGSTOP, {"azzera", "--classe", "--si"}},
+    {"KilledReset", SIGKILL, {"azzera", "--classe", "--si"}},
+    {"LimitedReset", 0, {"azzera", "--classe", "--si"}},
+};
+
+class SignallingLearner : public WholeClass, public testing::WithParamInterface<Signalled> {};
+
+// Every run ends as it ends without the learner's signals, every line and the count alike.
+TEST_P(SignallingLearner, StopsNoLineAndNoRun)
+{
+    const Signalled& row = GetParam();
+    launcher(row.args);
+    const LauncherResult unsignalled = launcher(row.args);
+    const Signaller signaller(4243, row.signal);
+    for (int run = 0; run < 5; ++run) {
+        const LauncherResult result = launcher(row.args);
+        ASSERT_FALSE(result.hung) << result.out;
+        EXPECT_EQ(result.out, unsignalled.out) << result.err;
+        EXPECT_EQ(result.status, unsignalled.status) << result.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Class, SignallingLearner, testing::ValuesIn(kSignalled),
+                         [](const auto& info) { return info.param.name; });
+
+// What stops or kills the process working for a learner (root, the memory's guard) leaves
+// that learner's line, saying so, and the count without them.
+struct Interrupted {
+    std::string name;
+    int signal;
+    std::string why;
+};
+
+class InterruptedWork : public WholeClass, public testing::WithParamInterface<Interrupted> {};
+
+TEST_P(InterruptedWork, GetsTheLearnersLineAndCount)
+{
+    // Anna's work waits for her folder's lock, held here, while the signal comes.
+    const int held = ::open(lesson("anna").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const LauncherCall call = classCall({"azzera", "--classe", "3B", "--si"});
+    StartOptions options;
+    options.environment = call.environment;
+    ToolProcess launcher(call.program, call.args, call.workingFolder, options);
+    // The launcher's child, once the shell that mounts the account database is the launcher.
+    const std::string process = "/proc/" + std::to_string(launcher.pid());
+    const std::string children = process + "/task/" + std::to_string(launcher.pid()) + "/children";
+    pid_t child = 0;
+    for (int wait = 0; wait < 5000 && child == 0; ++wait) {
+        if (readFile(process + "/comm") == "grix-lezione\n")
+            std::istringstream(readFile(children)) >> child;
+        if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(child, 0);
+    ::kill(child, GetParam().signal);
+    const ToolResult result = launcher.finish(std::chrono::seconds(30));
+    ::close(held);
+    EXPECT_TRUE(result.out.starts_with(line("anna", "non ho potuto finire: il processo che "
+                                                    "lavorava sulla cartella è stato " +
+                                                        GetParam().why)))
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with("File lmhosts iniziale a posto in 1 cartella su 2.\n"))
+        << result.out;
+    EXPECT_EQ(result.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Class, InterruptedWork,
+    testing::Values(Interrupted{"Stopped", SIGSTOP, "fermato dal segnale SIGSTOP"},
+                    Interrupted{"Killed", SIGKILL, "chiuso dal segnale SIGKILL"}),
+    [](const auto& info) { return info.param.name; });
+
+// An account whose home is another learner's: root works there as the folder's owner, not
+// as the account the database names.
+TEST_F(WholeClass, IsWorkedOnAsTheFoldersOwner)
+{
+    writeFile(scratch.path() / "passwd", readFile(scratch.path() / "passwd") +
+                                             "copia:x:4250:4250::" + home("anna").string() +
+                                             ":/bin/sh\n");
+    writeFile(lesson("anna") / "windows" / "lmhosts", "prova\n");
+    const LauncherResult result = launcher({"azzera", "--classe", "--si"});
+    EXPECT_EQ((result.out + result.err).find("permesso negato"), std::string::npos)
+        << result.out << result.err;
+    for (const char* name : {"lmhosts", "lmhosts-vecchio"}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat((lesson("anna") / "windows" / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_uid, 4243u) << name;
+    }
+}
+
+TEST_F(WholeClass, EndsAtTheFirstLostLineWithOneLine)
+{
+    LauncherCall call = classCall({"controlla", "--classe"});
+    call.start = Start::WithReaderGone;
+    const LauncherResult result = runLauncher(call);
+    EXPECT_EQ(result.err,
+              "grix-lezione: non riesco a scrivere sull'uscita standard: chi la leggeva l'ha "
+              "chiusa.\n");
+    EXPECT_EQ(result.status, 1);
 }
 
 } // namespace
