@@ -18,13 +18,12 @@ shift 3
 . "$here/play_steps.sh"
 e2e_label="$desktop at $size, scale $scale"
 
-# The panels keep their settings in the home folder and talk over a session bus: both
-# private to the play.
+# The panels keep their settings in the play's home folder and talk over a session bus of
+# the play's own.
 e2e_start_session() {
     command -v dbus-daemon >/dev/null 2>&1 || fail "dbus-daemon is missing: apt-get install dbus-daemon"
-    export HOME=$e2e_work/home XDG_CONFIG_HOME=$e2e_work/home/.config
-    export XDG_CACHE_HOME=$e2e_work/home/.cache XDG_RUNTIME_DIR=$e2e_work/runtime
-    mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export XDG_RUNTIME_DIR=$e2e_work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     # Programs the bus starts (the panels' applets) write to its log, not to the test's output.
     dbus-daemon --session --nofork --print-address=3 3>"$e2e_work/bus" \
         >"$e2e_work/bus.log" 2>&1 &
@@ -35,10 +34,32 @@ e2e_start_session() {
 }
 
 # Starts the program in the background, its log in $e2e_work/NAME.log.
+#   e2e_start_part PROGRAM PACKAGES [ARGUMENT...]
 e2e_start_part() {
-    command -v "$1" >/dev/null 2>&1 || fail "$1 is missing: apt-get install $2"
-    "$1" >"$e2e_work/$1.log" 2>&1 &
+    local program=$1 packages=$2
+    shift 2
+    command -v "$program" >/dev/null 2>&1 || fail "$program is missing: apt-get install $packages"
+    "$program" "$@" >"$e2e_work/$program.log" 2>&1 &
     e2e_pids+=($!)
+}
+
+# fluxbox's own settings: no wallpaper, since its wallpaper setter, where it finds a program
+# to set one with, fails on Xvfb and opens a message box that takes the keyboard; no menu,
+# keys or per-window rules from anywhere else.
+fluxbox_settings() {
+    local folder=$HOME/.fluxbox
+    mkdir -p "$folder"
+    echo "background: none" >"$folder/overlay"
+    touch "$folder/menu" "$folder/keys" "$folder/apps"
+    cat >"$folder/init" <<EOF
+session.styleOverlay: $folder/overlay
+session.menuFile: $folder/menu
+session.keyFile: $folder/keys
+session.appsFile: $folder/apps
+session.screen0.rootCommand:
+session.screen0.toolbar.visible: true
+EOF
+    echo "$folder/init"
 }
 
 work_area_top() { work_area | awk '{print $2}'; }
@@ -53,7 +74,7 @@ e2e_start_desktop() {
         marco) e2e_start_part marco "marco mate-settings-daemon-common" &&
             e2e_start_part mate-panel mate-panel ;;
         icewm) e2e_start_part icewm icewm ;;
-        fluxbox) e2e_start_part fluxbox fluxbox ;;
+        fluxbox) e2e_start_part fluxbox fluxbox -rc "$(fluxbox_settings)" ;;
         *) fail "no such desktop" ;;
     esac
     wait_until 20 wm_running || fail "$desktop did not start: $(cat "$e2e_work/$desktop.log")"

@@ -22,6 +22,18 @@ export LC_ALL=C.UTF-8
 
 e2e_work=$(mktemp -d)
 e2e_pids=()
+# A home and settings of the play's own: what the machine's user configured, or what else
+# happens to be installed, must not change what a desktop does.
+export HOME=$e2e_work/home XDG_CONFIG_HOME=$e2e_work/home/.config
+export XDG_CACHE_HOME=$e2e_work/home/.cache XDG_DATA_HOME=$e2e_work/home/.local/share
+export XDG_STATE_HOME=$e2e_work/home/.local/state
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+# Beyond that, only what the desktops' own packages install (a desktop session may have
+# pointed these elsewhere), and a settings database of the play's own with none of the
+# system's (dconf: marco and mate-panel).
+export XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/local/share:/usr/share
+echo "user-db:user" >"$e2e_work/dconf-profile"
+export DCONF_PROFILE=$e2e_work/dconf-profile
 e2e_app=
 # Named in every failure: the scenario or the row being played.
 e2e_label=
@@ -114,7 +126,8 @@ e2e_start_display() {
 
 e2e_start_openbox() {
     command -v openbox >/dev/null 2>&1 || fail "openbox is missing: apt-get install openbox"
-    openbox >"$e2e_work/openbox.log" 2>&1 &
+    openbox --config-file "$(dirname "${BASH_SOURCE[0]}")/desktops/openbox.xml" \
+        >"$e2e_work/openbox.log" 2>&1 &
     e2e_pids+=($!)
     wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
     wait_until 10 wm_running || fail "openbox did not start: $(cat "$e2e_work/openbox.log")"
@@ -129,7 +142,7 @@ e2e_start_weston() {
     local outer=$DISPLAY
     mkdir -m 700 "$e2e_work/runtime"
     export XDG_RUNTIME_DIR=$e2e_work/runtime
-    weston --backend=x11-backend.so --width=1000 --height=740 --xwayland \
+    weston --backend=x11-backend.so --width=1000 --height=740 --xwayland --no-config \
         --socket=grix-e2e --log="$e2e_work/weston.log" >/dev/null 2>&1 &
     e2e_pids+=($!)
     xwayland_up() { grep -q 'xserver listening on display' "$e2e_work/weston.log"; }

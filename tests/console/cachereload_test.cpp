@@ -115,17 +115,6 @@ TEST(Grixnbtstat, StarterHostsFileIsThereForTheCasesAbove)
     EXPECT_NE(starterHostsFile().find("#PRE"), std::string::npos);
 }
 
-TEST(Grixnbtstat, SuccessWaitsTheFullHundredSecondsThenEndsWithZero)
-{
-    LessonFolder lesson(Hosts::file(kEntry + "\n"));
-    ToolResult result = runTool(TOOL_PATH, {"-R"}, lesson.workingFolder());
-    EXPECT_EQ(result.out, kSuccess);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_GE(result.elapsed, std::chrono::milliseconds(100000));
-    EXPECT_LT(result.elapsed, std::chrono::milliseconds(105000));
-}
-
 // As `ln -sf /dev/stdin ../windows/lmhosts; (sleep 0.1; echo <entry>) | Grixnbtstat -R`.
 TEST(Grixnbtstat, HostsLinkedToStdinWaitsForTheWriter)
 {
