@@ -3,7 +3,9 @@
 #include "acting_user.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A person's account on this machine.
@@ -11,10 +13,21 @@ struct Account {
     std::string name;
     ActingUser user;
     std::filesystem::path home;
+    bool hasHome = true;   // the home folder exists
+    bool isCaller = false; // whoever runs the launcher (through sudo: whoever ran sudo)
 };
 
-// Every person's account, each name once, in name order. On POSIX systems from the account
-// database (network accounts too): the user numbers that the system gives people (UID_MIN
-// to UID_MAX of /etc/login.defs). On Windows from the system's list of profiles, without
-// the system's own.
+// Every person's account, each name once. On POSIX systems from the account database
+// (network accounts too): the user numbers that the system gives people (UID_MIN to UID_MAX
+// of /etc/login.defs). On Windows from the system's list of profiles, without the system's
+// own.
 std::vector<Account> peopleAccounts();
+
+// The accounts of a group's members, those whose main group it is and those listed in it,
+// whatever their user numbers (root's excepted); nothing, after saying why on stderr, when
+// the system knows no such group.
+std::optional<std::vector<Account>> groupAccounts(std::string_view group);
+
+// The accounts below the numbers that the system gives people (root's excepted), where a
+// learner made by hand may end up; none on Windows.
+std::vector<Account> accountsBelowPeople();

@@ -1,5 +1,6 @@
 #include "accounts.h"
 
+#include "messages.h"
 #include "windows_support.h"
 
 #include <algorithm>
@@ -73,4 +74,16 @@ std::vector<Account> peopleAccounts()
     std::sort(accounts.begin(), accounts.end(),
               [](const Account& a, const Account& b) { return a.name < b.name; });
     return accounts;
+}
+
+// Windows groups are not read yet: a class is every profile.
+std::optional<std::vector<Account>> groupAccounts(std::string_view)
+{
+    complain("su Windows --classe non legge ancora i gruppi: usa --classe da solo.");
+    return std::nullopt;
+}
+
+std::vector<Account> accountsBelowPeople()
+{
+    return {};
 }

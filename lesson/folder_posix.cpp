@@ -320,7 +320,9 @@ std::error_code replaceKeepingOld(const Folder& folder, std::string_view name,
 {
     const std::string entry = text(name);
     const std::optional<struct stat> old = entryStat(folder, name, false);
-    const mode_t mode = old && S_ISREG(old->st_mode) ? (old->st_mode & 0777) : 0644;
+    // The kit's own mode, never the old file's: one that was closed (000) or open to all
+    // (6777) is the learner's business, not the starter's.
+    constexpr mode_t mode = 0644;
     std::string scratch;
     if (std::error_code error = writeScratch(folder, bytes, mode, scratch)) return error;
 

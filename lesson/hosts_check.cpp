@@ -34,16 +34,25 @@ std::string readPrefix(FileReader& file, bool& whole)
 // The hosts file is read as the reload tool reads it, through a link if it is one.
 Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
 {
-    const std::string reset = "Rimettilo con: grix-lezione azzera " + commandQuoted(folder);
+    const std::string reset = "Rimettilo con: " + launcherHint("azzera", folder);
     std::error_code error;
     std::optional<FileReader> file = openFileIn(windows, LessonPaths::kHosts, true, error);
     if (!file) {
-        if (error == std::errc::no_such_file_or_directory)
+        if (error == std::errc::no_such_file_or_directory) {
+            // The editor's classic slip: saved as a text file, the name got .txt at its end.
+            const std::string saved = std::string(LessonPaths::kHosts) + ".txt";
+            if (entryKind(windows, saved) == EntryKind::File) {
+                const LessonPaths paths(folder);
+                return {false, true,
+                        "manca il file windows/lmhosts, ma c'è windows/" + saved +
+                            ": l'editor ha aggiunto .txt al nome",
+                        "Togli il .txt con: " + renameCommand(paths.windows / saved, paths.hosts)};
+            }
             return {false, true, "manca il file windows/lmhosts", reset};
+        }
         if (error == std::errc::is_a_directory) {
             return {false, true, "windows/lmhosts è una cartella, non un file",
-                    "Spostala altrove, poi rimetti il file con: grix-lezione azzera " +
-                        commandQuoted(folder)};
+                    "Spostala altrove, poi rimetti il file con: " + launcherHint("azzera", folder)};
         }
         // A pipe or a device could keep the check waiting for ever.
         if (error == std::errc::invalid_argument)
@@ -67,13 +76,20 @@ Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::e
 {
     if (error == std::errc::too_many_symbolic_link_levels) {
         return {false, true, shown(path) + " è un collegamento simbolico, non una cartella",
-                "La lezione vuole cartelle vere: sposta il collegamento e rifai grix-lezione "
-                "prepara " +
-                    commandQuoted(folder)};
+                "La lezione vuole cartelle vere: sposta il collegamento e rifai " +
+                    launcherHint("prepara", folder)};
     }
     if (error == std::errc::not_a_directory)
         return {false, true, shown(path) + " non è una cartella", ""};
     // Learners' homes are often closed to other users: that is not a missing folder.
+    if (error == std::errc::permission_denied && !reader().learner.empty()) {
+        // Root has already tried with the learner's rights: asking for root would not help.
+        return {false, true,
+                reader().learner + " non può entrare nella cartella " + shown(path) + " (" +
+                    reasonText(error) + ")",
+                "Se l'ha chiusa " + reader().learner +
+                    ", si riapre con: " + rootHint("chmod u+rwx " + commandQuoted(path))};
+    }
     if (error == std::errc::permission_denied) {
         return {false, true,
                 "non posso entrare nella cartella " + shown(path) + " (" + reasonText(error) + ")",
@@ -98,13 +114,13 @@ Verdict checkLesson(const fs::path& folder)
                         std::string(kPlatformTexts.wholeClassCheck)};
         }
         return {false, false, "la cartella " + shown(folder) + " non esiste",
-                "Preparala con: grix-lezione prepara " + commandQuoted(folder)};
+                "Preparala con: " + launcherHint("prepara", folder)};
     }
     if (!root) return folderProblem(folder, folder, error);
     const std::optional<Folder> windows = openSubfolder(*root, LessonPaths::kWindows, false, error);
     if (!windows && error == std::errc::no_such_file_or_directory) {
         return {false, true, "manca il file windows/lmhosts",
-                "Rimettilo con: grix-lezione azzera " + commandQuoted(folder)};
+                "Rimettilo con: " + launcherHint("azzera", folder)};
     }
     if (!windows) return folderProblem(folder / LessonPaths::kWindows, folder, error);
     return checkHostsFile(*windows, folder);

@@ -23,6 +23,12 @@ std::string oldHostsName(int number)
     return number == 1 ? "lmhosts-vecchio" : "lmhosts-vecchio-" + std::to_string(number);
 }
 
+// "non hai" to the learner, "anna non ha" to the teacher about anna.
+std::string hasNot()
+{
+    return reader().learner.empty() ? "non hai" : reader().learner + " non ha";
+}
+
 void complainNotUsable(const fs::path& path, const std::error_code& error)
 {
     if (error == std::errc::too_many_symbolic_link_levels) {
@@ -34,17 +40,42 @@ void complainNotUsable(const fs::path& path, const std::error_code& error)
     }
 }
 
+void complainNotOwn(const Folder& folder)
+{
+    const std::string owner = ownerName(folder);
+    const std::string path = shown(folder.path());
+    if (!reader().learner.empty()) {
+        const std::string learner = reader().learner;
+        complain("la cartella " + path + " appartiene all'utente " + owner + ": " + learner +
+                 " non può cambiarla" +
+                 (owner == "root"
+                      ? ". Per dargliela: " + rootHint("chown -R " + commandQuoted(learner) + ": " +
+                                                       commandQuoted(folder.path()))
+                      : std::string(".")));
+        return;
+    }
+    const std::string usual = std::string(kPlatformTexts.homeFolder) + "lezione-grix";
+    const std::optional<fs::path> home = homeFolder();
+    // The usual folder itself is not the learner's to choose again.
+    if (home && isWithin(folder.path(), *home / "lezione-grix")) {
+        complain("la cartella " + path + " appartiene all'utente " + owner +
+                 ", non a te: chiedi a chi gestisce il computer di dartela.");
+        return;
+    }
+    complain("la cartella " + path + " appartiene all'utente " + owner +
+             ", non a te: scegli una cartella tua, per esempio " + usual + ".");
+}
+
 // A folder of the lesson must be the user's own, and writable.
 bool isMineToChange(const Folder& folder)
 {
     if (!isOwnFolder(folder)) {
-        complain("la cartella " + shown(folder.path()) + " appartiene all'utente " +
-                 ownerName(folder) + ", non a te: scegli una cartella tua, per esempio " +
-                 std::string(kPlatformTexts.homeFolder) + "lezione-grix.");
+        complainNotOwn(folder);
         return false;
     }
     if (!mayWriteIn(folder)) {
-        complain("non hai il permesso di scrivere nella cartella " + shown(folder.path()) + ".");
+        complain(hasNot() + " il permesso di scrivere nella cartella " + shown(folder.path()) +
+                 ".");
         return false;
     }
     return true;
@@ -71,8 +102,13 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
         return std::nullopt;
     }
     if (!mayWriteIn(*at)) {
-        complain("non hai il permesso di creare la cartella " + shown(folder) + " dentro " +
-                 shown(existing) + ".");
+        // A folder above the lesson's is missing (a home never made): that is the news.
+        const fs::path missing = existing / *folder.lexically_relative(existing).begin();
+        complain(missing == folder
+                     ? hasNot() + " il permesso di creare la cartella " + shown(folder) +
+                           " dentro " + shown(existing) + "."
+                     : "la cartella " + shown(missing) + " non esiste, e " + hasNot() +
+                           " il permesso di crearla dentro " + shown(existing) + ".");
         return std::nullopt;
     }
     for (const fs::path& part : folder.lexically_relative(existing)) {
@@ -91,10 +127,16 @@ std::optional<Folder> openPart(const Folder& root, std::string_view name, bool m
     std::error_code error;
     std::optional<Folder> part = openSubfolder(root, name, makeMissing, error);
     if (!part) {
+        // Made or not, a folder that is there but cannot be opened is no failure to make it.
         if (makeMissing && error != std::errc::too_many_symbolic_link_levels &&
-            error != std::errc::not_a_directory) {
+            error != std::errc::not_a_directory && entryKind(root, name) == EntryKind::Missing) {
             complain("non riesco a creare la cartella " + shown(root.path() / name) + ": " +
                      reasonText(error) + ".");
+        } else if (error == std::errc::permission_denied) {
+            // Closed by its owner (chmod 000, say), who may open it again.
+            complain("non posso aprire la cartella " + shown(root.path() / name) + ": " +
+                     reasonText(error) + ". Si riapre con: chmod u+rwx " +
+                     commandQuoted(root.path() / name));
         } else {
             complainNotUsable(root.path() / name, error);
         }
@@ -178,6 +220,12 @@ std::optional<OpenLesson> lockedForChange(const fs::path& folder, bool makeMissi
 
 } // namespace
 
+bool isWithin(const fs::path& path, const fs::path& folder)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 bool confirmedOnTerminal(const std::string& question)
 {
     std::cerr << question << " [s/N] " << std::flush;
@@ -215,18 +263,17 @@ bool prepareLesson(const fs::path& folder, const KitData& kit)
         }
     }
 
-    std::cout << "Cartella della lezione pronta: " << shown(folder) << "\n";
+    tell("Cartella della lezione pronta: " + shown(folder));
     if (!oldReadme.empty()) {
-        std::cout << "LEGGIMI.txt era diverso da quello del kit: ho messo quello nuovo e salvato "
-                     "il vecchio come "
-                  << shown(paths.commands / oldReadme) << ".\n";
+        tell("LEGGIMI.txt era diverso da quello del kit: ho messo quello nuovo e salvato il "
+             "vecchio come " +
+             shown(paths.commands / oldReadme) + ".");
     }
     if (hosts != EntryKind::Missing &&
         !holdsExactly(lesson->windows, LessonPaths::kHosts, kit.starterHosts)) {
-        std::cout << "Il file " << shown(paths.hosts)
-                  << " era già stato modificato e l'ho lasciato com'è (per rimettere quello "
-                     "iniziale: grix-lezione azzera "
-                  << commandQuoted(folder) << ").\n";
+        tell("Il file " + shown(paths.hosts) +
+             " era già stato modificato e l'ho lasciato com'è (per rimettere quello iniziale: " +
+             launcherHint("azzera", folder) + ").");
     }
     return true;
 }
@@ -236,8 +283,8 @@ int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
     const LessonPaths paths(folder);
     std::error_code error;
     if (!openFolder(folder, error) && error == std::errc::no_such_file_or_directory) {
-        complain("la cartella " + shown(folder) + " non esiste: preparala con grix-lezione " +
-                 "prepara " + commandQuoted(folder) + ".");
+        complain("la cartella " + shown(folder) +
+                 " non esiste: preparala con: " + launcherHint("prepara", folder));
         return 1;
     }
     std::optional<FolderLock> lock;
@@ -246,7 +293,7 @@ int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
 
     const Folder& windows = lesson->windows;
     if (holdsExactly(windows, LessonPaths::kHosts, kit.starterHosts)) {
-        std::cout << "Il file " << shown(paths.hosts) << " è già quello iniziale.\n";
+        tell("Il file " + shown(paths.hosts) + " è già quello iniziale.");
         return 0;
     }
     const EntryKind hosts = entryKind(windows, LessonPaths::kHosts);
@@ -259,7 +306,7 @@ int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
         !confirmedOnTerminal("Il file " + shown(paths.hosts) +
                              " è stato modificato. Lo rimetto come all'inizio? Quello di adesso "
                              "resta in una copia accanto.")) {
-        std::cout << "Non ho cambiato niente.\n";
+        tell("Non ho cambiato niente.");
         return 1;
     }
     std::string kept;
@@ -270,8 +317,8 @@ int resetHosts(const fs::path& folder, const KitData& kit, bool confirmed)
         complainCannot("rimettere", paths.hosts, error);
         return 1;
     }
-    std::cout << "Ho rimesso il file lmhosts iniziale in " << shown(paths.hosts);
-    if (!kept.empty()) std::cout << "; quello di prima è in " << shown(paths.windows / kept);
-    std::cout << ".\n";
+    tell("Ho rimesso il file lmhosts iniziale in " + shown(paths.hosts) +
+         (kept.empty() ? std::string() : "; quello di prima è in " + shown(paths.windows / kept)) +
+         ".");
     return 0;
 }

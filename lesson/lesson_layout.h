@@ -44,6 +44,9 @@ std::optional<OpenLesson> openForChange(const std::filesystem::path& folder, boo
 // could not; false then.
 bool prepareLesson(const std::filesystem::path& folder, const KitData& kit);
 
+// Whether the path is the folder or lies inside it, as written.
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // Asks the question on the terminal, with [s/N]; true for a yes.
 bool confirmedOnTerminal(const std::string& question);
 

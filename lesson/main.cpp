@@ -1,4 +1,5 @@
 // grix-lezione: lays out, resets and checks learners' lesson folders, and opens one.
+#include "accounts.h"
 #include "kit_data.h"
 #include "lesson_layout.h"
 #include "messages.h"
@@ -7,12 +8,14 @@
 #include "targets.h"
 #include "terminal.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -27,9 +30,10 @@ constexpr std::string_view kDefaultFolderName = "lezione-grix";
 
 // What the command line asks of a verb.
 struct Call {
-    std::vector<fs::path> folders; // absolute; the default folder when none was given
-    bool confirmed = false;        // --si
-    bool wholeClass = false;       // --classe
+    std::vector<fs::path> folders;    // absolute; the default folder when none was given
+    bool confirmed = false;           // --si
+    bool wholeClass = false;          // --classe
+    std::optional<std::string> group; // --classe GRUPPO
 };
 
 int prepara(const Call& call);
@@ -67,10 +71,12 @@ void writeUsage(std::ostream& out)
         out << "  " << std::left << std::setw(kSynopsisWidth) << synopsis << verb.help << "\n";
     }
     out << "\nOpzioni:\n"
-        << "  " << std::left << std::setw(kSynopsisWidth) << "--classe"
+        << "  " << std::left << std::setw(kSynopsisWidth) << "--classe [GRUPPO]"
         << "con azzera e controlla: la cartella " << kPlatformTexts.homeFolder << kDefaultFolderName
         << "\n  " << std::setw(kSynopsisWidth) << ""
-        << "di ogni studente del computer\n"
+        << "di ogni studente del computer o, con GRUPPO,\n"
+        << "  " << std::setw(kSynopsisWidth) << ""
+        << "di ogni membro del gruppo\n"
         << "  " << std::setw(kSynopsisWidth) << "--si"
         << "con azzera: non chiede conferma\n"
         << "  " << std::setw(kSynopsisWidth) << "-h, --help"
@@ -116,9 +122,30 @@ Target theTarget(const Call& call)
     return folderTargets(call.folders).front();
 }
 
-std::vector<Target> targetsOf(const Call& call)
+// The folders to work on; for a class, after the line that says who is not counted.
+std::optional<std::vector<Target>> targetsOf(const Call& call)
 {
-    return call.wholeClass ? classTargets() : folderTargets(call.folders);
+    if (!call.wholeClass) return folderTargets(call.folders);
+    std::optional<ClassList> list = classTargets(call.group);
+    if (!list) return std::nullopt;
+    if (!list->setApart.empty()) std::cout << list->setApart << "\n";
+    return std::move(list->learners);
+}
+
+// Root would make a missing home as its own, in which the learner could change nothing:
+// making homes is for whoever manages the accounts.
+bool refusedForMissingHome(const Target& target)
+{
+    if (!callerHasEveryRight() || worksAsAnother(target.user)) return false;
+    const std::optional<Account> account = accountWithMissingHome(target.folder);
+    if (!account) return false;
+    const std::string name = shown(account->name);
+    complain("la cartella " + shown(account->home) + ", home dell'utente " + name +
+             ", non esiste: non la creo, perché sarebbe di root e " + name +
+             " non potrebbe cambiare niente. Creala per " + name + " (per esempio con: " +
+             rootHint("mkhomedir_helper " + commandQuoted(account->name) + " 0077") +
+             "), poi rifai: " + launcherHint("prepara", target.folder));
+    return true;
 }
 
 int prepara(const Call& call)
@@ -126,10 +153,18 @@ int prepara(const Call& call)
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
+    if (refusedForMissingHome(target)) return kNotDone;
+    const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
-        std::cout << "Per cominciare " << kPlatformTexts.openTerminal << " in "
-                  << shown(LessonPaths(target.folder).commands) << " e leggi LEGGIMI.txt.\n";
+        const std::string commands = shown(LessonPaths(target.folder).commands);
+        if (reader().learner.empty()) {
+            std::cout << "Per cominciare " << kPlatformTexts.openTerminal << " in " << commands
+                      << " e leggi LEGGIMI.txt.\n";
+        } else {
+            std::cout << "Per cominciare " << reader().learner << " apre un terminale in "
+                      << commands << " e legge LEGGIMI.txt.\n";
+        }
         return kDone;
     });
 }
@@ -138,25 +173,34 @@ int azzera(const Call& call)
 {
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
-    const std::vector<Target> targets = targetsOf(call);
-    if (targets.size() == 1 && !call.wholeClass) {
-        return runAs(targets.front().user,
-                     [&] { return resetHosts(targets.front().folder, *kit, call.confirmed); });
+    if (call.folders.size() == 1 && !call.wholeClass) {
+        const Target target = theTarget(call);
+        const ReaderScope scope(readerFor(target));
+        return runAs(target.user, [&] { return resetHosts(target.folder, *kit, call.confirmed); });
     }
-    if (!call.confirmed &&
-        !confirmedOnTerminal("Rimetto il file lmhosts iniziale in " +
-                             std::to_string(targets.size()) +
-                             " cartelle? Di ogni file modificato resta una copia accanto.")) {
+    const std::optional<std::vector<Target>> targets = targetsOf(call);
+    if (!targets) return kBadCall;
+    // Folders never prepared are left as they are: they are not in the question.
+    const std::size_t prepared = static_cast<std::size_t>(
+        std::count_if(targets->begin(), targets->end(),
+                      [](const Target& target) { return mayBeThere(target.folder); }));
+    if (!call.confirmed && prepared > 0 &&
+        !confirmedOnTerminal(
+            "Rimetto il file lmhosts iniziale in " +
+            (prepared == 1 ? std::string("1 cartella") : std::to_string(prepared) + " cartelle") +
+            "? Di ogni file modificato resta una copia accanto.")) {
         std::cout << "Non ho cambiato niente.\n";
         return kNotDone;
     }
-    return resetMany(targets, *kit);
+    return resetMany(*targets, *kit);
 }
 
 int controlla(const Call& call)
 {
     if (call.folders.size() == 1 && !call.wholeClass) return checkOne(theTarget(call));
-    return checkMany(targetsOf(call), call.wholeClass ? Listing::Class : Listing::Folders);
+    const std::optional<std::vector<Target>> targets = targetsOf(call);
+    if (!targets) return kBadCall;
+    return checkMany(*targets, call.wholeClass ? Listing::Class : Listing::Folders);
 }
 
 int apri(const Call& call)
@@ -164,6 +208,9 @@ int apri(const Call& call)
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
+    if (refusedForMissingHome(target)) return kNotDone;
+    if (!mayOpenTerminalIn(target.folder)) return kNotDone;
+    const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
@@ -176,7 +223,13 @@ int apri(const Call& call)
 std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& args, Call& call)
 {
     bool optionsOver = false;
+    bool groupMayFollow = false;
     for (const std::string_view arg : args) {
+        if (std::exchange(groupMayFollow, false) && !optionsOver && !arg.empty() &&
+            !arg.starts_with('-') && arg.find('/') == std::string_view::npos) {
+            call.group = std::string(arg);
+            continue;
+        }
         if (!optionsOver && (arg == "-h" || arg == "--help")) {
             writeUsage(std::cout);
             return kDone;
@@ -187,6 +240,7 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& ar
             call.confirmed = true;
         } else if (!optionsOver && arg == "--classe" && verb.severalFolders) {
             call.wholeClass = true;
+            groupMayFollow = true;
         } else if (!optionsOver && arg.size() > 1 && arg.starts_with('-')) {
             return badCall("opzione sconosciuta per " + std::string(verb.name) + ": '" +
                            shown(arg) + "'");
@@ -250,5 +304,6 @@ int run(const std::vector<std::string>& args)
 int main(int argc, char* argv[])
 {
     setUpStandardStreams();
+    rememberCaller();
     return endingStatus(withOutputChecked(run(programArguments(argc, argv))));
 }

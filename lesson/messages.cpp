@@ -9,6 +9,16 @@
 
 namespace {
 
+Reader theReader;
+
+// Who started the launcher, kept from before any switch to a learner's ids.
+struct Caller {
+    bool everyRight = false;
+    std::string launcher = "grix-lezione";
+    std::string sudo; // what goes before a command that only root may run
+};
+Caller theCaller;
+
 void appendEscaped(std::string& into, std::string_view bytes)
 {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -46,15 +56,62 @@ std::size_t utf8Character(std::string_view bytes, char32_t& point)
 // marks that turn the direction of the text.
 bool actsOnTerminal(char32_t point)
 {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x2028 || point == 0x2029 ||
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+           point == 0x200F || point == 0x2028 || point == 0x2029 ||
            (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
 } // namespace
 
+const Reader& reader()
+{
+    return theReader;
+}
+
+ReaderScope::ReaderScope(Reader reader) : previous(std::exchange(theReader, std::move(reader))) {}
+
+ReaderScope::~ReaderScope()
+{
+    theReader = std::move(previous);
+}
+
 void complain(std::string_view text)
 {
-    std::cerr << "grix-lezione: " << text << '\n';
+    if (!theReader.linePrefix.empty())
+        tell(text);
+    else
+        std::cerr << "grix-lezione: " << text << '\n';
+}
+
+void tell(std::string_view line)
+{
+    std::string text(line);
+    // "Ho rimesso" follows the prefix as "ho rimesso"; a name such as LEGGIMI.txt stays.
+    const auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (!theReader.linePrefix.empty() && text.size() > 1 && isUpper(text[0]) && isLower(text[1]))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    std::cout << theReader.linePrefix << text << '\n';
+}
+
+void rememberCaller()
+{
+    theCaller = {hasEveryRight(), launcherCommand(), withEveryRight("")};
+}
+
+bool callerHasEveryRight()
+{
+    return theCaller.everyRight;
+}
+
+std::string launcherHint(std::string_view verb, const std::filesystem::path& folder)
+{
+    return theCaller.launcher + " " + std::string(verb) + " " + commandQuoted(folder);
+}
+
+std::string rootHint(std::string_view command)
+{
+    return theCaller.sudo + std::string(command);
 }
 
 std::string reasonText(const std::error_code& error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "acting_user.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +37,21 @@ std::filesystem::path pathFromText(std::string_view text);
 // A path as the system's command line needs it: plain, or quoted so that it stays one word
 // (on POSIX systems as $'...' with \xHH escapes when it holds bytes that `shown` escapes).
 std::string commandQuoted(const std::filesystem::path& path);
+
+// Who started the launcher, as its texts need it (asked once, before any switch of user):
+// whether they have every right (root; an administrator), and the words that start the
+// launcher in their shell (on POSIX systems with sudo when it was started with sudo).
+bool hasEveryRight();
+std::string launcherCommand();
+// The same words for another command that needs every right.
+std::string withEveryRight(std::string_view command);
+
+// Whether the work on this user's folder runs with the user's rights rather than the
+// caller's (root switched to a learner's ids): then its lines name the learner, not "you".
+bool worksAsAnother(const ActingUser& user);
+
+// A command that renames a file, for a hint.
+std::string renameCommand(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Words of the messages that differ.
 struct PlatformTexts {

@@ -85,6 +85,42 @@ std::string commandQuoted(const fs::path& path)
     return shown(std::string_view(quoted)) + "'";
 }
 
+bool hasEveryRight()
+{
+    return ::geteuid() == 0;
+}
+
+namespace {
+
+// A root shell gets the launcher's name alone; a teacher's shell that ran it through sudo
+// needs sudo again.
+bool startedWithSudo()
+{
+    return ::geteuid() == 0 && std::getenv("SUDO_UID") != nullptr;
+}
+
+} // namespace
+
+std::string launcherCommand()
+{
+    return withEveryRight("grix-lezione");
+}
+
+std::string withEveryRight(std::string_view command)
+{
+    return (startedWithSudo() ? "sudo " : "") + std::string(command);
+}
+
+bool worksAsAnother(const ActingUser& user)
+{
+    return ::geteuid() == 0 && user.uid != 0;
+}
+
+std::string renameCommand(const fs::path& from, const fs::path& to)
+{
+    return "mv " + commandQuoted(from) + " " + commandQuoted(to);
+}
+
 std::optional<fs::path> launcherFile()
 {
     std::error_code error;

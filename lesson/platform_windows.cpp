@@ -210,3 +210,30 @@ std::vector<KitProgramName> programsForLessonFolders()
             {"Grixnet.exe", true},
             {"Grixrete.exe", false}};
 }
+
+// The administrator works with its own rights (acting_user_windows.cpp), so the texts that
+// speak to whoever runs the launcher are true as they stand.
+bool hasEveryRight()
+{
+    return false;
+}
+
+std::string launcherCommand()
+{
+    return "grix-lezione";
+}
+
+std::string withEveryRight(std::string_view command)
+{
+    return std::string(command);
+}
+
+bool worksAsAnother(const ActingUser&)
+{
+    return false;
+}
+
+std::string renameCommand(const fs::path& from, const fs::path& to)
+{
+    return "ren " + commandQuoted(from) + " " + commandQuoted(to.filename());
+}

@@ -3,6 +3,7 @@
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "platform.h"
 
 #include <iostream>
 
@@ -28,8 +29,15 @@ bool isThere(const fs::path& folder)
 
 } // namespace
 
+Reader readerFor(const Target& target, bool inList)
+{
+    return {worksAsAnother(target.user) ? target.owner : std::string(),
+            inList ? lineStart(target) : std::string()};
+}
+
 int checkOne(const Target& target)
 {
+    const ReaderScope scope(readerFor(target));
     return runAs(target.user, [&] {
         const Verdict verdict = checkLesson(target.folder);
         if (verdict.done) {
@@ -46,6 +54,7 @@ int checkMany(const std::vector<Target>& targets, Listing listing)
 {
     std::size_t done = 0;
     for (const Target& target : targets) {
+        const ReaderScope scope(readerFor(target, true));
         const int status = runAs(target.user, [&] {
             const Verdict verdict = checkLesson(target.folder);
             std::cout << lineStart(target)
@@ -69,9 +78,10 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
     std::size_t prepared = 0;
     std::size_t reset = 0;
     for (const Target& target : targets) {
+        const ReaderScope scope(readerFor(target, true));
         const int status = runAs(target.user, [&] {
             if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
-            std::cout << lineStart(target) << "cartella non preparata, la lascio com'è\n";
+            tell("cartella non preparata, la lascio com'è");
             return 2;
         });
         if (status != 2) ++prepared;

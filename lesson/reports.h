@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit_data.h"
+#include "messages.h"
 #include "targets.h"
 
 #include <filesystem>
@@ -8,6 +9,10 @@
 
 // What a list of folders is: the ones given, or those of the whole class.
 enum class Listing { Folders, Class };
+
+// Who reads the lines of the work on the target's folder: the teacher when the work runs
+// with the learner's rights; with a prefix that names the learner and the folder in a list.
+Reader readerFor(const Target& target, bool inList = false);
 
 // controlla for one folder: the verdict in detail. Returns 0 when step 2 is done.
 int checkOne(const Target& target);

@@ -152,6 +152,11 @@ void sayWhatToDo(const std::string& why, const fs::path& folder)
 
 } // namespace
 
+bool mayOpenTerminalIn(const fs::path&)
+{
+    return true;
+}
+
 bool openTerminalIn(const fs::path& folder, const fs::path& programFolder)
 {
     // Over a remote text session a terminal window has nowhere to open.

@@ -1,10 +1,15 @@
 #include "terminal.h"
 
+#include "accounts.h"
 #include "messages.h"
 #include "platform.h"
 #include "windows_support.h"
 
+#include <aclapi.h>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <sddl.h>
 
 namespace fs = std::filesystem;
 
@@ -14,11 +19,11 @@ namespace {
 // system's old limit of 260 characters.
 constexpr std::size_t kLongestPromptFolder = MAX_PATH - 2;
 
-// The prompt shows UTF-8 first (the code page of this window only), so that LEGGIMI.txt,
-// which is UTF-8, reads right when typed out; the tools write plain ASCII either way.
+// A built-in command only: cmd looks for any other program in its current folder first, the
+// learner's comandi. The Windows LEGGIMI.txt is plain ASCII, which reads the same in every
+// code page, so the window keeps its own; more pages the text, longer than a window.
 constexpr std::wstring_view kGreeting =
-    L"chcp 65001 >nul & echo Lezione Grix: sei nella cartella comandi. Leggi le istruzioni "
-    L"con: type LEGGIMI.txt";
+    L"echo Lezione Grix: sei nella cartella comandi. Leggi le istruzioni con: more LEGGIMI.txt";
 
 // The command prompt: the one the system names, else the one in the system folder.
 std::wstring promptProgram()
@@ -39,7 +44,104 @@ void sayWhatToDo(const std::string& text)
     std::cout << text << "\n";
 }
 
+// Whether `folder` is `place` or lies inside it, as Windows compares names: without case,
+// unlike isWithin, so that "c:\users\maria" is Maria's profile too.
+bool isWithinIgnoringCase(const fs::path& folder, const fs::path& place)
+{
+    const fs::path inner = folder.lexically_normal();
+    const fs::path outer = place.lexically_normal();
+    auto part = inner.begin();
+    for (const fs::path& wanted : outer) {
+        if (wanted.empty()) continue;
+        if (part == inner.end()) return false;
+        const std::wstring& a = part->native();
+        const std::wstring& b = wanted.native();
+        if (CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                 static_cast<int>(b.size()), TRUE) != CSTR_EQUAL)
+            return false;
+        ++part;
+    }
+    return true;
+}
+
+// The security identifier of the user this launcher runs as, in `buffer`.
+PSID ownUser(std::unique_ptr<unsigned char[]>& buffer)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    buffer = std::make_unique<unsigned char[]>(size ? size : 1);
+    const bool known = size && GetTokenInformation(token, TokenUser, buffer.get(), size, &size);
+    CloseHandle(token);
+    return known ? reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid : nullptr;
+}
+
+std::string sidText(PSID sid)
+{
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text)) return "?";
+    const std::string narrow = narrowed(text);
+    LocalFree(text);
+    return narrow;
+}
+
+// The person, other than the one running this launcher, whose lesson folder this is: the
+// owner of another profile that holds it, or the user account that owns the folder (or
+// the nearest part of its path that exists), or an account the system no longer knows.
+// Groups and the system's own accounts, which own folders that an administrator made, are
+// nobody's.
+std::optional<std::string> otherPersonOf(const fs::path& folder)
+{
+    const std::optional<fs::path> home = homeFolder();
+    if (home && isWithinIgnoringCase(folder, *home)) return std::nullopt;
+    for (const Account& account : peopleAccounts()) {
+        if (!account.home.empty() && isWithinIgnoringCase(folder, account.home) &&
+            !(home && isWithinIgnoringCase(*home, account.home)))
+            return account.name;
+    }
+    std::unique_ptr<unsigned char[]> buffer;
+    const PSID self = ownUser(buffer);
+    for (fs::path part = folder;; part = part.parent_path()) {
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (GetNamedSecurityInfoW(part.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                  nullptr, nullptr, nullptr, &descriptor) == ERROR_SUCCESS) {
+            std::optional<std::string> person;
+            wchar_t name[256];
+            wchar_t domain[256];
+            DWORD nameSize = 256;
+            DWORD domainSize = 256;
+            SID_NAME_USE use;
+            if (self && owner && !EqualSid(owner, self)) {
+                if (!LookupAccountSidW(nullptr, owner, name, &nameSize, domain, &domainSize, &use))
+                    person = "un account che il sistema non conosce più, " + sidText(owner);
+                else if (use == SidTypeUser)
+                    person = accountName(owner);
+            }
+            LocalFree(descriptor);
+            return person;
+        }
+        if (part == part.root_path() || part == part.parent_path()) return std::nullopt;
+    }
+}
+
 } // namespace
+
+bool mayOpenTerminalIn(const fs::path& folder)
+{
+    const std::optional<std::string> person = otherPersonOf(folder);
+    if (!person) return true;
+    // A prompt opened there would run, with this user's rights, whatever that person put
+    // in comandi under the name of a command.
+    const std::optional<fs::path> launcher = launcherFile();
+    complain("la cartella " + shown(folder) + " è di " + shown(*person) +
+             ": non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione "
+             "si apre dall'account di chi la fa; per controllarla scrivi: " +
+             (launcher ? commandQuoted(*launcher) : std::string("grix-lezione")) + " controlla " +
+             commandQuoted(folder));
+    return false;
+}
 
 bool openTerminalIn(const fs::path& folder, const fs::path&)
 {

@@ -100,6 +100,15 @@ const AccessCase kCases[] = {
                              "@/chiusa.";
          return setting;
      }},
+    {"HomeThatIsNotThere",
+     {"prepara"},
+     [](const fs::path& scratch) {
+         Setting setting = closedFolder(scratch / "chiusa");
+         setting.folder = scratch / "chiusa" / "manca" / "lezione";
+         setting.complaint = "la cartella @/chiusa/manca non esiste, e non hai il permesso di "
+                             "crearla dentro @/chiusa.";
+         return setting;
+     }},
     {"LessonFolderIsALink",
      {"azzera", "--si"},
      [](const fs::path& scratch) {

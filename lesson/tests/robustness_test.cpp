@@ -219,6 +219,9 @@ TEST(Controlla, OddFolderNamesKeepToOneLineEachAndReachTheTerminalEscaped)
                                             "31mf",
                                             "g\x9Bh",
                                             "\xE2\x80\xAEi",
+                                            "\xE2\x80\x8Ej",
+                                            "\xE2\x80\x8Fk",
+                                            "\xD8\x9Cl",
                                             "è"};
     std::vector<std::string> args{"controlla"};
     for (const std::string& name : names) {
@@ -232,7 +235,8 @@ TEST(Controlla, OddFolderNamesKeepToOneLineEachAndReachTheTerminalEscaped)
     for (unsigned char c : result.out)
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && c != 0x9B)) << int(c);
     for (const char* escaped :
-         {"a\\x0Ab", "c\\x1B[2Jd", "e\\xC2\\x9B31mf", "g\\x9Bh", "\\xE2\\x80\\xAEi", "/è)"})
+         {"a\\x0Ab", "c\\x1B[2Jd", "e\\xC2\\x9B31mf", "g\\x9Bh", "\\xE2\\x80\\xAEi",
+          "\\xE2\\x80\\x8Ej", "\\xE2\\x80\\x8Fk", "\\xD8\\x9Cl", "/è)"})
         EXPECT_NE(result.out.find(escaped), std::string::npos) << escaped << "\n" << result.out;
 }
 

@@ -98,7 +98,7 @@ const BadCall kBadCalls[] = {
      {"apri", "--classe"},
      "opzione sconosciuta per apri: '--classe'"},
     {"ClassAndFolders",
-     {"controlla", "--classe", "a"},
+     {"controlla", "--classe", "3B", "a"},
      "--classe vuol dire le cartelle di tutti: non indicare anche delle cartelle"},
     {"ControlBytesInAnOption",
      {"prepara", "--\x1B[2J"},
@@ -300,8 +300,8 @@ TEST(Azzera, AFolderThatIsNotThereIsNamedAndNotMade)
     const LauncherResult result = runLauncher({{"azzera", "--si", folder.string()}});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "grix-lezione: la cartella " + folder.string() +
-                              " non esiste: preparala con grix-lezione prepara " + folder.string() +
-                              ".\n");
+                              " non esiste: preparala con: grix-lezione prepara " +
+                              folder.string() + "\n");
     EXPECT_FALSE(fs::exists(folder));
 }
 

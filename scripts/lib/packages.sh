@@ -9,11 +9,11 @@ GRIX_GAME_PACKAGES="qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core
 # editor for lmhosts, which a minimal system lacks.
 GRIX_LEARNER_PACKAGES="less nano"
 # The Windows kit: its cross compiler and the MSI's builder (wixl, with msitools' msibuild
-# and msiinfo); the signer, for a lab that signs its kit; Wine to test the programs, and a
-# throwaway certificate to test the signing.
+# and msiinfo); the signer, for a lab that signs its kit; Wine to test the programs, a
+# throwaway certificate to test the signing, and a terminal (script) for Wine's console.
 GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64 wixl msitools"
 GRIX_WINDOWS_SIGN_PACKAGES="osslsigncode"
-GRIX_WINDOWS_TEST_PACKAGES="wine wine64 $GRIX_WINDOWS_SIGN_PACKAGES openssl"
+GRIX_WINDOWS_TEST_PACKAGES="wine wine64 $GRIX_WINDOWS_SIGN_PACKAGES openssl bsdutils"
 # clang with its sanitizer and libFuzzer runtimes, and the symbolizer for readable reports.
 # Unversioned names: Debian 12 and 13 both have them, each for its own clang.
 GRIX_SANITIZE_PACKAGES="clang libclang-rt-dev llvm"

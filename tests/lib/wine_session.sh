@@ -6,9 +6,13 @@
 # The prefix, no Wine messages mixed into what a test reads, no offer to install Mono or
 # Gecko, and a UTF-8 locale: Wine turns programs' output into the bytes of the locale's
 # character set, and with none set (a bare CI shell) an accented letter in a path came out
-# as two other characters.
+# as two other characters. Nothing outside the prefix: no menu builder, which would write
+# the prefix's Start menu and file types into the desktop's menus in $HOME, and the
+# session's own files (Debian's Wine keeps them in $TMPDIR) inside the prefix.
 grix_wine_environment() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' LC_ALL=C.UTF-8
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+    export LC_ALL=C.UTF-8 TMPDIR=$1/tmp
+    mkdir -p "$TMPDIR"
 }
 
 # Starts the session in $WINEPREFIX. Wine's own background programs keep the standard
@@ -36,6 +40,8 @@ grix_start_wine_session() {
     fi
 }
 
+# Stops the session and waits until its server has gone.
 grix_stop_wine_session() {
     wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
 }

@@ -26,12 +26,31 @@ for text in comandi/LEGGIMI.txt windows/lmhosts; do
     if LC_ALL=C grep -q $'[^\r]$' "$text" || LC_ALL=C grep -q $'^$' "$text"; then
         fail "$text has a line that does not end with CR LF"
     fi
-    iconv -f UTF-8 -t UTF-8 "$text" >/dev/null || fail "$text is not UTF-8"
+    # Plain ASCII reads the same in every code page of a prompt.
+    LC_ALL=C grep -q '[^ -~'$'\r'']' "$text" && fail "$text has a character beyond plain ASCII"
 done
 readme=$(cat comandi/LEGGIMI.txt)
 for step in "Grixstat -A $address"$'\r' 'notepad ..\windows\lmhosts'$'\r' 'Grixnbtstat -R'$'\r' \
-    'Grixnet view \\NOME'$'\r' '       Grixrete'$'\r' 'doppio clic su Grixrete.exe' 'Scegli l'"'"'unità E:'; do
+    'Grixnet view \\NOME'$'\r' '       Grixrete'$'\r' 'doppio clic su Grixrete.exe' 'Scegli la lettera E:' \
+    'scrivi  more LEGGIMI.txt  e premi la barra spaziatrice'; do
     expect_contains "$step" "$readme"
+done
+
+# The text as a prompt opened by hand shows it, on a console (a terminal of Linux's, where
+# Wine draws it), with the code page of an Italian prompt (850) and after chcp 65001, both
+# typed out and paged. Of what Wine draws, the cursor moves that stand for blanks become
+# blanks again, and the rest of its control sequences go.
+shown_on_console() { # code page, command
+    printf '@C:\\windows\\system32\\chcp.com %s >nul\r\n@%s\r\n' "$1" "$2" >comandi/mostra.cmd
+    (cd comandi && script -qec "'$wine_tool' cmd /c mostra.cmd" /dev/null </dev/null) |
+        perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g'
+    rm comandi/mostra.cmd
+}
+for codepage in 850 65001; do
+    for command in 'type LEGGIMI.txt' 'more LEGGIMI.txt'; do
+        [ "$(shown_on_console "$codepage" "$command")" = "$(tr -d '\r' <comandi/LEGGIMI.txt)" ] ||
+            fail "$command on code page $codepage shows:"$'\n'"$(shown_on_console "$codepage" "$command")"
+    done
 done
 
 # Each step as the learner types it in the prompt: cmd finds the programs in its folder.

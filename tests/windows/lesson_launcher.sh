@@ -145,22 +145,43 @@ else
 fi
 rm -rf "$lesson/windows"
 
-# apri opens the prompt in comandi, switched to UTF-8 and pointing to LEGGIMI.txt.
+# apri opens the prompt in the learner's own comandi, pointing to a way to read LEGGIMI.txt
+# page by page, and runs nothing there but the prompt's own echo: cmd would look for any
+# other command in comandi first. In another person's folder (here an administrator's
+# apri on Maria's) it opens nothing and says who opens the lesson and how to check it.
 record="$outside/avvio.txt"
 cp "$record_start" "$outside/prompt.exe"
-# Set in the prompt that starts the launcher: Wine's own ComSpec outweighs one from Linux.
-# Wine's prompt reads a batch file in the console's code page, 850.
-printf '@chcp 65001 >nul\r\n@set ComSpec=C:\\grix-fuori\\prompt.exe\r\n@set GRIX_RECORD=C:\\grix-fuori\\avvio.txt\r\n@Z:%s apri "%s"\r\n' \
-    "${launcher//\//\\}" "$lesson_win" | iconv -f UTF-8 -t CP850 >"$outside/apri.bat"
-status=0
-out=$("$wine_tool" cmd /c 'C:\grix-fuori\apri.bat' </dev/null 2>&1) || status=$?
-expect_status 0 apri
+own_lesson="$drive_c/users/$(whoami)/lezione-grix"
+own_lesson_win="C:\\users\\$(whoami)\\lezione-grix"
+rm -rf "$own_lesson"
+apri() { # [FOLDER]: apri from a prompt with the stand-in for the command prompt
+    # Set in the prompt that starts the launcher: Wine's own ComSpec outweighs one from
+    # Linux. Wine's prompt reads a batch file in the console's code page, 850.
+    printf '@C:\\windows\\system32\\chcp.com 65001 >nul\r\n@set ComSpec=C:\\grix-fuori\\prompt.exe\r\n@set GRIX_RECORD=C:\\grix-fuori\\avvio.txt\r\n@Z:%s apri %s\r\n' \
+        "${launcher//\//\\}" "${1:+\"$1\"}" | iconv -f UTF-8 -t CP850 >"$outside/apri.bat"
+    rm -f "$record"
+    status=0
+    out=$("$wine_tool" cmd /c 'C:\grix-fuori\apri.bat' </dev/null 2>&1) || status=$?
+}
+# Windows compares names without case: a profile's path typed in small letters is the same.
+for folder in "$lesson_win" "${lesson_win,,}"; do
+    apri "$folder"
+    expect_status 1 "apri in another person's folder ($folder)"
+    expect_contains "grix-lezione: la cartella $folder è di Maria Rossì: non apro il Prompt dei comandi nella cartella di un'altra persona. La lezione si apre dall'account di chi la fa; per controllarla scrivi: " "$out"
+    expect_contains "grix-lezione.exe controlla \"$folder\"" "$out"
+done
+# Refused before anything: the folder of the lesson that the case above took apart stays so.
+[ ! -e "$lesson/windows" ] && [ ! -e "$record" ] || fail "apri worked in another person's folder"
+apri
+expect_status 0 "apri in the learner's own folder"
 for _ in $(seq 50); do
     [ -s "$record" ] && break
     sleep 0.1
 done
-[ "$(head -n 1 "$record")" = "$lesson_win\\comandi" ] || fail "the prompt started in: $(cat "$record")"
-expect_contains '/K "chcp 65001 >nul & echo Lezione Grix: sei nella cartella comandi. Leggi le istruzioni con: type LEGGIMI.txt"' "$(cat "$record")"
+[ "$(head -n 1 "$record")" = "$own_lesson_win\\comandi" ] || fail "the prompt started in: $(cat "$record")"
+[ "$(sed -n 2p "$record")" = "\"C:\\grix-fuori\\prompt.exe\" /K \"echo Lezione Grix: sei nella cartella comandi. Leggi le istruzioni con: more LEGGIMI.txt\"" ] ||
+    fail "the prompt was started as: $(sed -n 2p "$record")"
+rm -rf "$own_lesson"
 
 # A lesson path too long for the prompt is said so, and no prompt opens.
 long='C:\grix-lunga'

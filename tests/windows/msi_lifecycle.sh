@@ -3,29 +3,27 @@
 # an older build installed silently, this build over it (files, Start-menu shortcut, the
 # entry among the installed programs), the older one refused over it, a rebuild of the same
 # version over it, the Start-menu lesson's command run as a learner would, then removal with
-# the entry's own command, which leaves a learner's lesson folder as it was. Prints how long
-# the installs and the removal took.
-#   msi_lifecycle.sh MSI STAGE WXS MAKE_MSI VERSION VENDOR READ_SHORTCUT_EXE WORK
-#                    RECORD_START_EXE
+# the guide's one command, which needs no .msi and leaves a learner's lesson folder as it
+# was. Prints the MSI's size and how long the install, the upgrade and the removal took.
+#   msi_lifecycle.sh MSI STAGE WXS MAKE_MSI VERSION VENDOR SITE_URL WINDRES READ_SHORTCUT_EXE
+#                    RECORD_START_EXE GUIDE WORK
 set -eu
 
-msi=$1 stage=$2 wxs=$3 make_msi=$4 version=$5 vendor=$6 read_shortcut=$7 work=$8
-record_start=$9
+msi=$1 stage=$2 wxs=$3 make_msi=$4 version=$5 vendor=$6 site_url=$7 windres=$8
+read_shortcut=$9 record_start=${10} guide=${11} work=${12}
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "$0")/../lib/expect.sh"
+# shellcheck source=tests/lib/wine_session.sh
+. "$(dirname "$0")/../lib/wine_session.sh"
 
 rm -rf "$work"
-mkdir -p "$work/prefix"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+mkdir -p "$work"
+grix_wine_environment "$work/prefix"
 unset DISPLAY WAYLAND_DISPLAY
-trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
-# Wine's own background programs get no standard streams, so none of them holds a pipe of
-# the checks below open.
-wineserver -p </dev/null >/dev/null 2>&1 || fail "wineserver could not start in $WINEPREFIX"
-wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot could not prepare $WINEPREFIX"
+# The server goes before its prefix: once the prefix is gone, nothing can reach it.
+trap 'grix_stop_wine_session; rm -rf "$WINEPREFIX"' EXIT
+grix_start_wine_session || fail "no Wine session in $WINEPREFIX"
 
 wine_quiet() { wine "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 unix_path() { winepath -u "$1" </dev/null 2>/dev/null; }
@@ -41,8 +39,8 @@ msiinfo suminfo "$msi" | grep -qx 'Template: x64;1040' ||
     fail "the package is not marked 64-bit and Italian: $(msiinfo suminfo "$msi" | grep '^Template')"
 
 # An older build and a rebuild of this version, from the same staged files.
-"$make_msi" "$wxs" "$stage" 0.0.1 "$vendor" "$work/older.msi"
-"$make_msi" "$wxs" "$stage" "$version" "$vendor" "$work/rebuild.msi"
+"$make_msi" "$wxs" "$stage" 0.0.1 "$vendor" "$site_url" "$windres" "$work/older.msi"
+"$make_msi" "$wxs" "$stage" "$version" "$vendor" "$site_url" "$windres" "$work/rebuild.msi"
 
 # Installs or removes silently, as a deployment script does; the status is msiexec's.
 msiexec_quiet() {
@@ -86,12 +84,14 @@ cp "$stage/share/grix/LEGGIMI.txt" "$lesson/comandi/"
 printf '192.0.2.7 SERVER #PRE\r\n' >"$lesson/windows/lmhosts"
 lesson_before=$(folder_state "$lesson")
 
+start=$(millis)
 msiexec_quiet /i "$(windows_path "$work/older.msi")" || fail "the older build did not install"
+install_ms=$(($(millis) - start))
 the_entry 0.0.1 >/dev/null
 
 start=$(millis)
 msiexec_quiet /i "$(windows_path "$msi")" || fail "msiexec /i $(basename "$msi") /qn ended with status $?"
-install_ms=$(($(millis) - start))
+upgrade_ms=$(($(millis) - start))
 entry=$(the_entry "$version")
 
 # The files, as staged, and the Windows text of the lesson.
@@ -129,6 +129,9 @@ for wanted in "Grixrete.lnk=$bin_folder\\Grixrete.exe=" \
     [ -n "$icon" ] && cmp -s "$(unix_path "$icon")" "$stage/grix.ico" ||
         fail "the icon of $name is not the game's: $(printf '%s\n' "$shortcut" | grep '^icon=')"
 done
+# The package's texts reach Windows in its code page: an accented letter stays itself.
+expect_contains "description=Ultimo passo della lezione di rete: collega l'unità alla cartella" \
+    "$(wine_quiet "$read_shortcut" "$(windows_path "$menu/Grixrete.lnk")")"
 
 # The lesson's command as the Start menu runs it, with a stand-in for the command prompt
 # (set in a prompt: Wine's own ComSpec outweighs one from Linux). The learner's lmhosts
@@ -156,6 +159,10 @@ code=${entry##*\\}
     fail "removal command: $(value "$entry" UninstallString)"
 [ "$(value "$entry" Language)" = 0x410 ] || fail "product language: $(value "$entry" Language)"
 [ "$(value "$entry" NoModify)" = 0x1 ] || fail "the entry offers to modify an install with no choices"
+[ "$(value "$entry" NoRepair)" = 0x1 ] || fail "the entry offers to repair an install"
+[ "$(value "$entry" URLInfoAbout)" = "$site_url" ] || fail "the entry's site: $(value "$entry" URLInfoAbout)"
+[ "$(value "$entry" InstallLocation)" = 'C:\Program Files\Grix\' ] ||
+    fail "the entry's folder: $(value "$entry" InstallLocation)"
 product=$(installer_products)
 [ "$(printf '%s\n' "$product" | grep -c .)" -eq 1 ] || fail "expected one Grix product, found: ${product:-none}"
 product_icon=$(value "$product" ProductIcon)
@@ -171,17 +178,24 @@ msiexec_quiet /i "$(windows_path "$work/rebuild.msi")" ||
 entry=$(the_entry "$version")
 [ "${entry##*\\}" != "$code" ] || fail "the rebuild did not replace the installed product"
 
-# Removal with the entry's own command.
-removal=$(value "$entry" UninstallString)
+# Removal with the guide's command, after the upgrades, with no .msi at hand: as a
+# management tool runs it (a command line for cmd /c), which is also what an
+# administrator types in the prompt. In a batch file cmd reads %% as one %.
+removal=$(sed -n 's/^    \(for \/f .* msiexec \/x .*\)$/\1/p' "$guide")
+[ -n "$removal" ] || fail "$guide gives no removal command (for /f ... msiexec /x ...)"
+printf '@cmd /c %s\r\n@exit /b %%errorlevel%%\r\n' "${removal//%/%%}" >"$work/rimuovi.cmd"
 start=$(millis)
-# shellcheck disable=SC2086 # the command and its one argument
-msiexec_quiet ${removal#MsiExec.exe } || fail "$removal /qn ended with status $?"
+status=0
+wine cmd /c "$(windows_path "$work/rimuovi.cmd")" </dev/null >/dev/null 2>&1 || status=$?
 uninstall_ms=$(($(millis) - start))
+[ "$status" = 0 ] || fail "the guide's removal ended with status $status: $removal"
 [ -z "$(grix_entries)" ] && [ -z "$(installer_products)" ] ||
     fail "Grix is still among the installed programs"
+wine_quiet reg query 'HKLM\Software\Grix' /v ProductCode | grep -q REG_SZ &&
+    fail "the product code is still in HKLM\\Software\\Grix"
 [ ! -e "$program_files" ] || fail "%ProgramFiles%\\Grix is still there: $(cd "$program_files" && find . | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "the Start-menu folder Grix is still there"
 [ "$(folder_state "$lesson")" = "$lesson_before" ] || fail "the learner's lesson folder changed"
 
-rm -rf "$WINEPREFIX"
-echo "MSI $(stat -c %s "$msi") bytes; under Wine: install ${install_ms} ms, removal ${uninstall_ms} ms."
+echo "MSI $(stat -c %s "$msi") bytes; under Wine: install ${install_ms} ms, upgrade ${upgrade_ms} ms," \
+    "removal ${uninstall_ms} ms."
