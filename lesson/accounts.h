@@ -17,10 +17,10 @@ struct Account {
     bool isCaller = false; // whoever runs the launcher (through sudo: whoever ran sudo)
 };
 
-// Every person's account, each name once. On POSIX systems from the account database
-// (network accounts too): the user numbers that the system gives people (UID_MIN to UID_MAX
-// of /etc/login.defs). On Windows from the system's list of profiles, without the system's
-// own.
+// Every person's account, each once. On POSIX systems from the account database (network
+// accounts too): the user numbers that the system gives people (UID_MIN to UID_MAX of
+// /etc/login.defs). On Windows from the system's list of profiles: those of people's
+// accounts, each by its security identifier (the one that runs the launcher is the caller).
 std::vector<Account> peopleAccounts();
 
 // The accounts of a group's members, those whose main group it is and those listed in it,

@@ -1,22 +1,15 @@
 #include "accounts.h"
 
 #include "messages.h"
+#include "windows_rules.h"
 #include "windows_support.h"
 
-#include <algorithm>
 #include <sddl.h>
-#include <set>
 
 namespace {
 
 constexpr const wchar_t* kProfileList =
     L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
-
-// The system's own profiles: the local system, local service and network service.
-bool isSystemSid(std::wstring_view sid)
-{
-    return sid == L"S-1-5-18" || sid == L"S-1-5-19" || sid == L"S-1-5-20";
-}
 
 std::wstring profileFolder(HKEY list, const std::wstring& sid)
 {
@@ -31,16 +24,38 @@ std::wstring profileFolder(HKEY list, const std::wstring& sid)
     return length > 0 && length <= 32768 ? std::wstring(expanded) : std::wstring(raw);
 }
 
-std::string nameOf(const std::wstring& sid, const std::filesystem::path& home)
+ProfileName nameOf(const std::wstring& sid, const std::filesystem::path& home)
 {
+    ProfileName name{narrowed(sid), "", ""};
     PSID binary = nullptr;
-    std::string name;
     if (ConvertStringSidToSidW(sid.c_str(), &binary)) {
-        name = accountName(binary);
+        name.name = accountName(binary, &name.domain);
         LocalFree(binary);
     }
     // An account removed or of a domain out of reach: the profile's folder still names it.
-    return name.empty() ? narrowed(home.filename().wstring()) : name;
+    if (name.name.empty()) {
+        name.name = narrowed(home.filename().wstring());
+        name.domain.clear();
+    }
+    return name;
+}
+
+// The account that runs the launcher, whose own profile is no learner's.
+std::wstring ownSid()
+{
+    std::wstring sid;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return sid;
+    unsigned char buffer[256];
+    DWORD size = 0;
+    LPWSTR text = nullptr;
+    if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
+        sid = text;
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return sid;
 }
 
 } // namespace
@@ -52,27 +67,34 @@ std::vector<Account> peopleAccounts()
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileList, 0, KEY_READ | KEY_WOW64_64KEY, &list) !=
         ERROR_SUCCESS)
         return accounts;
-    std::set<std::string> seen;
+    // Each profile once, by its security identifier: a local account and a domain's of the
+    // same name are two people.
+    const std::wstring own = ownSid();
+    std::vector<ProfileName> names;
     wchar_t sid[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = sizeof sid / sizeof sid[0];
         const LONG status =
             RegEnumKeyExW(list, index, sid, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_NO_MORE_ITEMS) break;
-        if (status != ERROR_SUCCESS || isSystemSid(sid)) continue;
+        if (status != ERROR_SUCCESS || !isPersonSid(sid)) continue;
         const std::filesystem::path home = profileFolder(list, sid);
         if (home.empty()) continue;
-        std::string name = nameOf(sid, home);
-        if (!seen.insert(name).second) continue;
+        names.push_back(nameOf(sid, home));
         Account account;
-        account.name = name;
-        account.user.name = name;
         account.home = home;
+        account.isCaller = _wcsicmp(sid, own.c_str()) == 0;
+        // A profile whose folder is gone is listed apart, as an account without a home.
+        const DWORD gone = GetFileAttributesW(home.c_str()) == INVALID_FILE_ATTRIBUTES
+                               ? GetLastError()
+                               : ERROR_SUCCESS;
+        account.hasHome = gone != ERROR_FILE_NOT_FOUND && gone != ERROR_PATH_NOT_FOUND;
         accounts.push_back(std::move(account));
     }
     RegCloseKey(list);
-    std::sort(accounts.begin(), accounts.end(),
-              [](const Account& a, const Account& b) { return a.name < b.name; });
+    const std::vector<std::string> labels = profileLabels(names);
+    for (std::size_t i = 0; i < accounts.size(); ++i)
+        accounts[i].name = accounts[i].user.name = labels[i];
     return accounts;
 }
 

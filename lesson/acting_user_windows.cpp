@@ -1,5 +1,6 @@
 #include "acting_user.h"
 
+#include "platform.h"
 #include "windows_support.h"
 
 #include <aclapi.h>
@@ -12,7 +13,8 @@
 ActingUser controllerOf(const std::filesystem::path& folder)
 {
     ActingUser controller;
-    for (std::filesystem::path part = folder; controller.name.empty(); part = part.parent_path()) {
+    // Up the path as the launcher takes it apart: fs::path knows no share's or \\?\ root.
+    for (std::filesystem::path part = folder; controller.name.empty();) {
         PSID owner = nullptr;
         PSECURITY_DESCRIPTOR descriptor = nullptr;
         if (GetNamedSecurityInfoW(part.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
@@ -21,7 +23,9 @@ ActingUser controllerOf(const std::filesystem::path& folder)
             LocalFree(descriptor);
             if (controller.name.empty()) break;
         }
-        if (part == part.root_path()) break;
+        std::optional<LastName> last = lastNameOf(part);
+        if (!last) break;
+        part = std::move(last->above);
     }
     if (controller.name.empty()) controller.name = "sconosciuto";
     return controller;

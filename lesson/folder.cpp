@@ -2,9 +2,13 @@
 // and reading of them.
 #include "folder.h"
 
+#include "platform.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,6 +35,18 @@ std::optional<std::string> readFileIn(const Folder& folder, std::string_view nam
         content.append(buffer, static_cast<std::size_t>(got));
     }
     return content;
+}
+
+fs::path linkInPath(const fs::path& path)
+{
+    fs::path link = path;
+    for (std::optional<LastName> last = lastNameOf(path); last; last = lastNameOf(link)) {
+        std::error_code error;
+        if (openFolder(last->above, error) || error != std::errc::too_many_symbolic_link_levels)
+            break;
+        link = std::move(last->above);
+    }
+    return link;
 }
 
 bool holdsExactly(const Folder& folder, std::string_view name, std::string_view bytes)

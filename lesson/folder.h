@@ -41,8 +41,14 @@ private:
 
 // Opens the folder at an absolute path, following links in every part of the path but the
 // last, which must be a folder itself (a link there gives too_many_symbolic_link_levels).
-// Works part by part, so a path longer than the system's limit opens too.
+// On Windows no part is followed if it is a junction or a symbolic link: an administrator's
+// launcher has no learner's rights to stop it. Works part by part, so a path longer than the
+// system's limit opens too.
 std::optional<Folder> openFolder(const std::filesystem::path& path, std::error_code& error);
+
+// Where opening the folder gave too_many_symbolic_link_levels, the link: the folder itself,
+// or a folder above it (on Windows, where no part of the path is followed).
+std::filesystem::path linkInPath(const std::filesystem::path& path);
 
 // The same for a folder inside another; with `make`, a missing one is made first.
 std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name, bool make,
@@ -79,8 +85,10 @@ private:
 
 // Opens a regular file of the folder; a link is refused (too_many_symbolic_link_levels)
 // unless `followLink`, a folder gives is_a_directory, a pipe or a device invalid_argument.
-// On Windows every reparse point is refused, and so is a file with other hard links
-// (too_many_links), which could be someone else's file under a second name.
+// On Windows a junction or a symbolic link is refused whatever `followLink` says (other
+// reparse points, such as a cloud service's placeholder, are the file itself), and so is a
+// file with other hard links (too_many_links), which could be someone else's file under a
+// second name.
 std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name, bool followLink,
                                      std::error_code& error);
 

@@ -1,5 +1,6 @@
 #include "folder.h"
 
+#include "windows_rules.h"
 #include "windows_support.h"
 
 #include <aclapi.h>
@@ -9,11 +10,13 @@
 #include <winternl.h>
 
 // Every name is opened inside a folder already held, by handle (the native call's root
-// folder), with FILE_OPEN_REPARSE_POINT: a junction, a symbolic link or any other reparse
-// point is opened as itself and refused, never followed, and a folder renamed or replaced
-// while the launcher works does not move its handle. An administrator's launcher works with
-// its own rights on a learner's folder, so this refusal (and that of files with other hard
-// links) is what keeps it inside the folder.
+// folder), with FILE_OPEN_REPARSE_POINT, every part of a given path too: a junction or a
+// symbolic link (a reparse point that stands for another name) is opened as itself and
+// refused, never followed, and a folder renamed or replaced while the launcher works does
+// not move its handle. Other reparse points (a cloud service's placeholder) are opened again
+// through the system, from the handle, as the file or folder they are. An administrator's
+// launcher works with its own rights on a learner's folder, so this refusal (and that of
+// files with other hard links) is what keeps it inside the folder.
 
 namespace fs = std::filesystem;
 
@@ -51,9 +54,57 @@ bool isOneName(std::wstring_view name)
            name.find_first_of(L"\\/:") == std::wstring_view::npos;
 }
 
-// Opens the name inside `root` (a reparse point as itself unless `follow`).
+// The reparse point's tag, or 0 for none.
+DWORD reparseTag(HANDLE handle)
+{
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info)) return 0;
+    return info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT ? info.ReparseTag : 0;
+}
+
+bool sameFile(HANDLE a, HANDLE b)
+{
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// A reparse point opened as itself that is no link (a placeholder of a cloud service, whose
+// contents its filter serves) is opened again, from the handle, as the system serves it;
+// whatever that reaches must be the same file, so a link put there meanwhile is not followed.
+// A link, or anything else, is given back as it is.
+HANDLE servedUnlessLink(HANDLE handle, ACCESS_MASK access, ULONG share, ULONG options,
+                        std::error_code& error)
+{
+    const DWORD tag = reparseTag(handle);
+    if (tag == 0 || isLinkReparseTag(tag)) return handle;
+    UNICODE_STRING none{0, 0, nullptr};
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &none, OBJ_CASE_INSENSITIVE, handle, nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE served = nullptr;
+    const NTSTATUS status = NtCreateFile(
+        &served, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+        FILE_OPEN, options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT, nullptr,
+        0);
+    if (!NT_SUCCESS(status)) {
+        error = ntError(status);
+        served = INVALID_HANDLE_VALUE;
+    } else if (!sameFile(handle, served)) {
+        error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        CloseHandle(served);
+        served = INVALID_HANDLE_VALUE;
+    }
+    CloseHandle(handle);
+    return served;
+}
+
+// Opens the name inside `root`, a link as itself: nothing is ever followed.
 HANDLE openAt(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share,
-              ULONG disposition, ULONG options, bool follow, std::error_code& error)
+              ULONG disposition, ULONG options, std::error_code& error)
 {
     if (!isOneName(name)) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -66,22 +117,21 @@ HANDLE openAt(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG sha
     InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, root, nullptr);
     IO_STATUS_BLOCK io{};
     HANDLE handle = nullptr;
-    const NTSTATUS status =
-        NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
-                     FILE_ATTRIBUTE_NORMAL, share, disposition,
-                     options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
-                         (follow ? 0 : FILE_OPEN_REPARSE_POINT),
-                     nullptr, 0);
+    const NTSTATUS status = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                                         FILE_ATTRIBUTE_NORMAL, share, disposition,
+                                         options | FILE_SYNCHRONOUS_IO_NONALERT |
+                                             FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT,
+                                         nullptr, 0);
     if (!NT_SUCCESS(status)) {
         error = ntError(status);
         return INVALID_HANDLE_VALUE;
     }
     error.clear();
-    return handle;
+    return servedUnlessLink(handle, access, share, options, error);
 }
 
 struct Facts {
-    bool reparsePoint = false;
+    bool symbolic = false; // a junction or a symbolic link
     bool folder = false;
     DWORD links = 1;
     bool onDisk = true;
@@ -91,21 +141,21 @@ bool factsOf(HANDLE handle, Facts& facts)
 {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) return false;
-    facts.reparsePoint = info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    facts.symbolic = isLinkReparseTag(reparseTag(handle));
     facts.folder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     facts.links = info.nNumberOfLinks;
     facts.onDisk = GetFileType(handle) == FILE_TYPE_DISK;
     return true;
 }
 
-// A real folder, not a reparse point; the handle is closed otherwise.
+// A real folder, not a link; the handle is closed otherwise.
 HANDLE keptIfFolder(HANDLE handle, std::error_code& error)
 {
     if (handle == INVALID_HANDLE_VALUE) return handle;
     Facts facts;
     if (!factsOf(handle, facts)) {
         error = lastWindowsError();
-    } else if (facts.reparsePoint) {
+    } else if (facts.symbolic) {
         error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
     } else if (!facts.folder) {
         error = std::make_error_code(std::errc::not_a_directory);
@@ -166,7 +216,7 @@ HANDLE writeScratch(const Folder& folder, std::string_view bytes, std::error_cod
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         file = openAt(handleOf(folder), scratchName(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                      FILE_CREATE, FILE_NON_DIRECTORY_FILE, false, error);
+                      FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
         if (file == INVALID_HANDLE_VALUE && error != std::errc::file_exists) return file;
     }
     if (file == INVALID_HANDLE_VALUE) return file;
@@ -196,7 +246,7 @@ void dropScratch(HANDLE scratch)
 HANDLE openEntry(const Folder& folder, std::wstring_view name, std::error_code& error)
 {
     return openAt(handleOf(folder), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
-                  false, error);
+                  error);
 }
 
 } // namespace
@@ -224,25 +274,23 @@ Folder& Folder::operator=(Folder&& other) noexcept
 
 std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
 {
-    // The root in the form that has no length limit: \\?\C:\ or \\?\UNC\server\share\.
-    const std::wstring rootName = path.root_name().wstring();
-    std::wstring root = rootName.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + rootName.substr(2)
-                                                      : L"\\\\?\\" + rootName;
-    root += L"\\";
-    HANDLE at = CreateFileW(root.c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
+    // A share's path and the \\?\ forms stay what they are: the root in the form that has
+    // no length limit, then every name, none followed if it is a link (a learner's Desktop
+    // made a junction leads nowhere else).
+    const std::optional<WindowsPathParts> parts = windowsPathParts(path.native());
+    if (!parts) {
+        error = std::make_error_code(std::errc::invalid_argument);
+        return std::nullopt;
+    }
+    HANDLE at = CreateFileW(parts->root.c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (at == INVALID_HANDLE_VALUE) {
         error = lastWindowsError();
         return std::nullopt;
     }
-    std::vector<std::wstring> parts;
-    for (const fs::path& part : path.relative_path())
-        if (!part.empty()) parts.push_back(part.wstring());
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        HANDLE next = openAt(at, parts[i], kFolderAccess, kShareAll, FILE_OPEN,
-                             last ? 0 : FILE_DIRECTORY_FILE, !last, error);
-        if (last) next = keptIfFolder(next, error);
+    for (const std::wstring& name : parts->names) {
+        HANDLE next =
+            keptIfFolder(openAt(at, name, kFolderAccess, kShareAll, FILE_OPEN, 0, error), error);
         CloseHandle(at);
         if (next == INVALID_HANDLE_VALUE) return std::nullopt;
         at = next;
@@ -255,14 +303,13 @@ std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name,
                                     std::error_code& error)
 {
     const std::wstring entry = widened(name);
-    HANDLE folder =
-        openAt(handleOf(parent), entry, kFolderAccess, kShareAll, make ? FILE_OPEN_IF : FILE_OPEN,
-               make ? FILE_DIRECTORY_FILE : 0, false, error);
+    HANDLE folder = openAt(handleOf(parent), entry, kFolderAccess, kShareAll,
+                           make ? FILE_OPEN_IF : FILE_OPEN, make ? FILE_DIRECTORY_FILE : 0, error);
     if (error == std::errc::not_a_directory || (make && error == std::errc::file_exists)) {
         // A file of that name, or a reparse point that is not a folder.
         error = std::make_error_code(std::errc::not_a_directory);
-        folder = openAt(handleOf(parent), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
-                        false, error);
+        folder =
+            openAt(handleOf(parent), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, error);
         if (folder != INVALID_HANDLE_VALUE) folder = keptIfFolder(folder, error);
         if (folder != INVALID_HANDLE_VALUE) {
             CloseHandle(folder);
@@ -363,7 +410,7 @@ EntryKind entryKind(const Folder& folder, std::string_view name)
 {
     std::error_code error;
     HANDLE entry = openAt(handleOf(folder), widened(name), FILE_READ_ATTRIBUTES, kShareAll,
-                          FILE_OPEN, 0, false, error);
+                          FILE_OPEN, 0, error);
     if (entry == INVALID_HANDLE_VALUE)
         return error == std::errc::no_such_file_or_directory ? EntryKind::Missing
                                                              : EntryKind::Other;
@@ -371,7 +418,7 @@ EntryKind entryKind(const Folder& folder, std::string_view name)
     const bool known = factsOf(entry, facts);
     CloseHandle(entry);
     if (!known) return EntryKind::Other;
-    if (facts.reparsePoint) return EntryKind::Link;
+    if (facts.symbolic) return EntryKind::Link;
     if (facts.folder) return EntryKind::Folder;
     return facts.onDisk ? EntryKind::File : EntryKind::Other;
 }
@@ -406,12 +453,12 @@ std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name
 {
     // Links are refused whatever the caller asks: see the top of this file.
     HANDLE file = openAt(handleOf(folder), widened(name), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
-                         kShareAll, FILE_OPEN, 0, false, error);
+                         kShareAll, FILE_OPEN, 0, error);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     Facts facts;
     if (!factsOf(file, facts)) {
         error = lastWindowsError();
-    } else if (facts.reparsePoint) {
+    } else if (facts.symbolic) {
         error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
     } else if (facts.folder) {
         error = std::make_error_code(std::errc::is_a_directory);
@@ -542,24 +589,58 @@ void removeScratchFiles(const Folder& folder)
         HANDLE leftover = openEntry(folder, name, error);
         if (leftover == INVALID_HANDLE_VALUE) continue;
         Facts facts;
-        if (factsOf(leftover, facts) && !facts.reparsePoint && !facts.folder) removeOpen(leftover);
+        if (factsOf(leftover, facts) && !facts.symbolic && !facts.folder) removeOpen(leftover);
         CloseHandle(leftover);
     }
 }
 
+namespace {
+
+HANDLE openLockFile(const Folder& folder, std::error_code& error)
+{
+    return openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
+                  FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, error);
+}
+
+// A lock file left read-only (by hand, or by a copy of the folder) could never be removed on
+// closing, so no launcher could take it again: it loses that attribute. True when it had it.
+bool clearedReadOnlyLock(const Folder& folder)
+{
+    std::error_code error;
+    HANDLE lock = openAt(handleOf(folder), kLockName, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                         kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
+    if (lock == INVALID_HANDLE_VALUE) return false;
+    FILE_BASIC_INFO basic{};
+    bool cleared = false;
+    if (reparseTag(lock) == 0 &&
+        GetFileInformationByHandleEx(lock, FileBasicInfo, &basic, sizeof basic) &&
+        (basic.FileAttributes & FILE_ATTRIBUTE_READONLY)) {
+        basic.FileAttributes &= ~DWORD{FILE_ATTRIBUTE_READONLY};
+        if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = 0;
+        basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = 0;
+        cleared = SetFileInformationByHandle(lock, FileBasicInfo, &basic, sizeof basic);
+    }
+    CloseHandle(lock);
+    return cleared;
+}
+
+} // namespace
+
 FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
 {
     std::error_code error;
-    HANDLE lock = openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
-                         FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, false, error);
+    HANDLE lock = openLockFile(folder, error);
+    if (lock == INVALID_HANDLE_VALUE && error == std::errc::permission_denied &&
+        clearedReadOnlyLock(folder))
+        lock = openLockFile(folder, error);
     if (lock != INVALID_HANDLE_VALUE) {
         fd = valueOf(lock);
         return Attempt::Taken;
     }
-    // Anything but a lock held by another leaves nowhere to put one.
-    return error == std::errc::device_or_resource_busy || error == std::errc::permission_denied
-               ? Attempt::Busy
-               : Attempt::NoLocksHere;
+    // Only another launcher's lock is held unshared, or is going as that launcher ends;
+    // anything else of that name leaves nowhere to put one.
+    return error == std::errc::device_or_resource_busy ? Attempt::Busy : Attempt::NoLocksHere;
 }
 
 FolderLock::~FolderLock()

@@ -68,6 +68,7 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
         Diagnosis diagnosis = diagnoseHosts(prefix, whole);
         verdict.what = std::move(diagnosis.what);
         verdict.hint = std::move(diagnosis.hint);
+        verdict.line = diagnosis.line;
     }
     return verdict;
 }
@@ -75,7 +76,8 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
 Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::error_code& error)
 {
     if (error == std::errc::too_many_symbolic_link_levels) {
-        return {false, true, shown(path) + " è un collegamento simbolico, non una cartella",
+        return {false, true,
+                shown(linkInPath(path)) + " è un collegamento simbolico, non una cartella",
                 "La lezione vuole cartelle vere: sposta il collegamento e rifai " +
                     launcherHint("prepara", folder)};
     }
@@ -93,8 +95,7 @@ Verdict folderProblem(const fs::path& path, const fs::path& folder, const std::e
     if (error == std::errc::permission_denied) {
         return {false, true,
                 "non posso entrare nella cartella " + shown(path) + " (" + reasonText(error) + ")",
-                std::string(kPlatformTexts.askAdministrator) + "grix-lezione controlla " +
-                    commandQuoted(folder)};
+                std::string(kPlatformTexts.askAdministrator) + launcherHint("controlla", folder)};
     }
     return {false, true,
             "non posso aprire la cartella " + shown(path) + " (" + reasonText(error) + ")", ""};
@@ -109,9 +110,7 @@ Verdict checkLesson(const fs::path& folder)
     if (!root && error == std::errc::no_such_file_or_directory) {
         // A pattern the teacher's shell could not expand: it cannot see into private homes.
         if (pathText(folder).find('*') != std::string::npos) {
-            return {false, false, "la cartella " + shown(folder) + " non esiste",
-                    "Per controllare tutta la classe: " +
-                        std::string(kPlatformTexts.wholeClassCheck)};
+            return {false, false, "la cartella " + shown(folder) + " non esiste", wholeClassHint()};
         }
         return {false, false, "la cartella " + shown(folder) + " non esiste",
                 "Preparala con: " + launcherHint("prepara", folder)};

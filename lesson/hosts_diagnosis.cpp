@@ -261,7 +261,7 @@ Diagnosis notAtStart(std::string_view bytes, const std::vector<std::size_t>& sta
 {
     return {"la voce giusta c'è, ma alla riga " + std::to_string(line) + ", " +
                 placeOf(bytes, starts, line),
-            std::string(kMoveToTop)};
+            std::string(kMoveToTop), line};
 }
 
 } // namespace
@@ -271,11 +271,11 @@ Diagnosis diagnoseHosts(std::string_view bytes, bool whole)
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         return {"all'inizio del file c'è un BOM (byte EF BB BF), un segno invisibile che alcuni "
                 "editor aggiungono",
-                "Salva il file come testo semplice, in UTF-8 senza BOM."};
+                "Salva il file come testo semplice, in UTF-8 senza BOM.", 1};
     }
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         return {"il file è salvato in UTF-16 (Unicode), con byte invisibili all'inizio",
-                "Salva il file come testo semplice, in UTF-8 senza BOM."};
+                "Salva il file come testo semplice, in UTF-8 senza BOM.", 1};
     }
     const std::vector<std::size_t> starts = lineStarts(bytes);
 
@@ -307,6 +307,7 @@ Diagnosis diagnoseHosts(std::string_view bytes, bool whole)
         std::optional<Diagnosis> found = diagnoseEntry(bytes, starts, start);
         if (!found) return notAtStart(bytes, starts, line);
         if (start != first[0].offset) found->hint += " Poi sposta la voce all'inizio del file.";
+        found->line = line;
         return *found;
     }
     // An entry written over the starter file's example keeps the example's '#'.
@@ -319,7 +320,8 @@ Diagnosis diagnoseHosts(std::string_view bytes, bool whole)
             return {"la voce alla riga " + std::to_string(line) +
                         " comincia con #, quindi è un commento",
                     "Togli il # all'inizio della riga e porta la voce in cima al file, prima dei "
-                    "commenti."};
+                    "commenti.",
+                    line};
         }
     }
     return {"nel file ci sono solo commenti e manca la voce del server",

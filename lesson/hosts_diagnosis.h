@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,8 @@
 struct Diagnosis {
     std::string what; // the mistake, to follow "Passo 2 non ancora fatto: "
     std::string hint; // how to put it right, one sentence
+    // The line of the file it is about; 0 for the file as a whole.
+    std::size_t line = 0;
 };
 
 // The mistake seen in the first bytes of a hosts file that fails the reload's rule; `whole`

@@ -13,7 +13,7 @@ std::optional<KitData> loadKitData()
     if (!program) return std::nullopt;
     KitData kit;
     kit.programFolder = program->parent_path();
-    const fs::path data = (kit.programFolder / DataFromProgram).lexically_normal();
+    const fs::path data = fullPath(pathText(kit.programFolder / DataFromProgram));
 
     constexpr std::size_t kLargest = 1 << 20;
     std::error_code error;

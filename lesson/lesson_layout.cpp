@@ -32,7 +32,8 @@ std::string hasNot()
 void complainNotUsable(const fs::path& path, const std::error_code& error)
 {
     if (error == std::errc::too_many_symbolic_link_levels) {
-        complain(shown(path) + " è un collegamento simbolico: la lezione vuole una cartella vera.");
+        complain(shown(linkInPath(path)) +
+                 " è un collegamento simbolico: la lezione vuole una cartella vera.");
     } else if (error == std::errc::not_a_directory) {
         complain(shown(path) + " esiste ma non è una cartella.");
     } else {
@@ -90,11 +91,15 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
         if (!opened) complainNotUsable(folder, error);
         return opened;
     }
-    fs::path existing = folder.parent_path();
-    std::optional<Folder> at = openFolder(existing, error);
-    while (!at && error == std::errc::no_such_file_or_directory &&
-           existing != existing.root_path()) {
-        existing = existing.parent_path();
+    // The nearest folder that exists, and the names to make under it, from the innermost.
+    fs::path existing = folder;
+    std::vector<std::string> missing;
+    std::optional<Folder> at;
+    while (!at && error == std::errc::no_such_file_or_directory) {
+        std::optional<LastName> last = lastNameOf(existing);
+        if (!last) break;
+        existing = std::move(last->above);
+        missing.push_back(std::move(last->name));
         at = openFolder(existing, error);
     }
     if (!at) {
@@ -103,16 +108,16 @@ std::optional<Folder> openLessonFolder(const fs::path& folder, bool makeMissing)
     }
     if (!mayWriteIn(*at)) {
         // A folder above the lesson's is missing (a home never made): that is the news.
-        const fs::path missing = existing / *folder.lexically_relative(existing).begin();
-        complain(missing == folder
+        const fs::path outermost = existing / missing.back();
+        complain(missing.size() == 1
                      ? hasNot() + " il permesso di creare la cartella " + shown(folder) +
                            " dentro " + shown(existing) + "."
-                     : "la cartella " + shown(missing) + " non esiste, e " + hasNot() +
+                     : "la cartella " + shown(outermost) + " non esiste, e " + hasNot() +
                            " il permesso di crearla dentro " + shown(existing) + ".");
         return std::nullopt;
     }
-    for (const fs::path& part : folder.lexically_relative(existing)) {
-        at = openSubfolder(*at, pathText(part), true, error);
+    for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
+        at = openSubfolder(*at, *name, true, error);
         if (!at) {
             complain("non riesco a creare la cartella " + shown(folder) + ": " + reasonText(error) +
                      ".");

@@ -34,13 +34,27 @@ std::optional<std::filesystem::path> homeFolder();
 std::string pathText(const std::filesystem::path& path);
 std::filesystem::path pathFromText(std::string_view text);
 
+// A folder named on the command line as a full path without a last separator, in the form
+// it was given: on Windows a share's path (\\server\share\...) or a \\?\ path stays one.
+std::filesystem::path fullPath(std::string_view given);
+
+// A full path's last name and the folder above it; nothing for a root (on Windows a drive's
+// or a share's too, in whatever form it is written).
+struct LastName {
+    std::filesystem::path above;
+    std::string name;
+};
+std::optional<LastName> lastNameOf(const std::filesystem::path& path);
+
 // A path as the system's command line needs it: plain, or quoted so that it stays one word
-// (on POSIX systems as $'...' with \xHH escapes when it holds bytes that `shown` escapes).
+// (on POSIX systems as $'...' with \xHH escapes when it holds bytes that `shown` escapes; on
+// Windows as the command prompt takes it, %NAME% left alone).
 std::string commandQuoted(const std::filesystem::path& path);
 
 // Who started the launcher, as its texts need it (asked once, before any switch of user):
 // whether they have every right (root; an administrator), and the words that start the
-// launcher in their shell (on POSIX systems with sudo when it was started with sudo).
+// launcher in their shell (on POSIX systems with sudo when it was started with sudo; on
+// Windows by its full path, since the kit does not put it on PATH).
 bool hasEveryRight();
 std::string launcherCommand();
 // The same words for another command that needs every right.
@@ -53,9 +67,11 @@ bool worksAsAnother(const ActingUser& user);
 // A command that renames a file, for a hint.
 std::string renameCommand(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The line that points to the check of every learner.
+std::string wholeClassHint();
+
 // Words of the messages that differ.
 struct PlatformTexts {
-    std::string_view wholeClassCheck;  // the command that checks every learner
     std::string_view openTerminal;     // what to open to begin, after "Per cominciare"
     std::string_view homeFolder;       // the default lesson folder, as a user writes it
     std::string_view openHelp;         // what apri does, in the help

@@ -11,7 +11,6 @@
 namespace fs = std::filesystem;
 
 const PlatformTexts kPlatformTexts = {
-    "sudo grix-lezione controlla --classe",
     "apri un terminale",
     "~/",
     "prepara se serve e apre un terminale in comandi/",
@@ -58,6 +57,25 @@ std::string pathText(const fs::path& path)
 fs::path pathFromText(std::string_view text)
 {
     return fs::path(text);
+}
+
+fs::path fullPath(std::string_view given)
+{
+    std::error_code error;
+    fs::path folder = fs::absolute(pathFromText(given), error).lexically_normal();
+    if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+    return folder;
+}
+
+std::optional<LastName> lastNameOf(const fs::path& path)
+{
+    if (!path.has_relative_path() || !path.has_filename()) return std::nullopt;
+    return LastName{path.parent_path(), path.filename().native()};
+}
+
+std::string wholeClassHint()
+{
+    return "Per controllare tutta la classe: sudo grix-lezione controlla --classe";
 }
 
 std::string commandQuoted(const fs::path& path)

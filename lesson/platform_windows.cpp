@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "messages.h"
+#include "windows_rules.h"
 #include "windows_support.h"
 
 #include <iostream>
@@ -13,12 +14,11 @@
 namespace fs = std::filesystem;
 
 const PlatformTexts kPlatformTexts = {
-    "grix-lezione controlla --classe, da amministratore",
     "apri il Prompt dei comandi",
     "%USERPROFILE%\\",
     "prepara se serve e apre il Prompt dei comandi in comandi\\",
     "Lanciato da un amministratore sulla cartella di uno studente, lavora con\n"
-    "i propri diritti e rifiuta collegamenti e giunzioni nella cartella.\n",
+    "i propri diritti e rifiuta collegamenti e giunzioni in tutto il percorso.\n",
     "Controlla da amministratore, per esempio: ",
 };
 
@@ -109,11 +109,14 @@ private:
 std::vector<std::string> programArguments(int, char*[])
 {
     // The C runtime's own arguments are in the ANSI code page: accented letters of a
-    // folder's name would be lost.
+    // folder's name would be lost. The program's own name is read as any other argument
+    // (after a stand-in), not by the shorter rule for the first one, so that it may be
+    // written in several quoted parts, as the hints write a path with % in it.
+    const std::wstring line = L"grix " + std::wstring(GetCommandLineW());
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    LPWSTR* wide = CommandLineToArgvW(line.c_str(), &count);
     std::vector<std::string> args;
-    for (int i = 1; wide && i < count; ++i)
+    for (int i = 2; wide && i < count; ++i)
         args.push_back(narrowed(wide[i]));
     if (wide) LocalFree(wide);
     return args;
@@ -174,15 +177,62 @@ fs::path pathFromText(std::string_view text)
     return fs::path(widened(text));
 }
 
+fs::path fullPath(std::string_view given)
+{
+    std::wstring path = widened(given);
+    // A \\?\ path is taken literally by the system: it stays as it is. Any other is made
+    // full as the system makes it, a share's path included.
+    if (!path.starts_with(L"\\\\?\\")) {
+        std::wstring full(32768, L'\0');
+        const DWORD length =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length > 0 && length < full.size()) path = full.substr(0, length);
+    }
+    while (path.ends_with(L'\\')) {
+        const std::optional<WindowsPathParts> parts = windowsPathParts(path);
+        if (!parts || parts->names.empty()) break;
+        path.pop_back();
+    }
+    return fs::path(path);
+}
+
+std::optional<LastName> lastNameOf(const fs::path& path)
+{
+    // Not by fs::path, which does not know a share's root or the \\?\ forms.
+    const std::wstring& text = path.native();
+    const std::optional<WindowsPathParts> parts = windowsPathParts(text);
+    if (!parts || parts->names.empty()) return std::nullopt;
+    const bool verbatim = text.starts_with(L"\\\\?\\");
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == L'\\')
+        --end;
+    const std::size_t separator = text.find_last_of(verbatim ? L"\\" : L"\\/", end - 1);
+    if (separator == std::wstring::npos) return std::nullopt;
+    std::wstring above = text.substr(0, separator);
+    // A root keeps its separator: C:\, not C:, which is the drive's current folder.
+    const std::optional<WindowsPathParts> aboveParts = windowsPathParts(above + L'\\');
+    if (aboveParts && aboveParts->names.empty()) above += L'\\';
+    return LastName{fs::path(above), narrowed(parts->names.back())};
+}
+
 std::string commandQuoted(const fs::path& path)
 {
-    const std::string text = pathText(path);
-    constexpr std::string_view kSpecial = " \t&|<>^()%!,;=\"";
-    if (!text.empty() && text.find_first_of(kSpecial) == std::string::npos) return shown(text);
-    std::string quoted(1, '"');
-    quoted += shown(text);
-    quoted += '"';
-    return quoted;
+    return cmdQuoted(shown(pathText(path)));
+}
+
+std::string launcherCommand()
+{
+    wchar_t buffer[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, 32768);
+    if (length == 0 || length >= 32768) return "grix-lezione.exe";
+    return commandQuoted(fs::path(std::wstring(buffer, length)));
+}
+
+std::string wholeClassHint()
+{
+    return "Per controllare tutta la classe, da un Prompt dei comandi aperto come "
+           "amministratore: " +
+           launcherCommand() + " controlla --classe";
 }
 
 std::optional<fs::path> launcherFile()
@@ -216,11 +266,6 @@ std::vector<KitProgramName> programsForLessonFolders()
 bool hasEveryRight()
 {
     return false;
-}
-
-std::string launcherCommand()
-{
-    return "grix-lezione";
 }
 
 std::string withEveryRight(std::string_view command)

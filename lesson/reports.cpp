@@ -1,5 +1,6 @@
 #include "reports.h"
 
+#include "computer_name.h"
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
@@ -50,26 +51,42 @@ int checkOne(const Target& target)
     });
 }
 
-int checkMany(const std::vector<Target>& targets, Listing listing)
+ReportRow learnerRow(const std::string& computer, const Target& target, const Verdict& verdict)
 {
+    ReportRow row{computer, target.owner, shown(target.folder), LearnerState::Done, "fatto", 0};
+    if (!verdict.prepared) {
+        row.state = LearnerState::NotPrepared;
+        row.reason = "cartella non preparata";
+    } else if (!verdict.done) {
+        row.state = LearnerState::NotDone;
+        row.reason = "non ancora, " + verdict.what;
+        row.line = verdict.line;
+    }
+    return row;
+}
+
+int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat format)
+{
+    const std::string computer = thisComputerName();
+    std::cout << reportStart(format);
     std::size_t done = 0;
-    for (const Target& target : targets) {
-        const ReaderScope scope(readerFor(target, true));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const Target& target = targets[i];
+        // A line of the list for what goes wrong, in text; stderr keeps a table whole.
+        const ReaderScope scope(readerFor(target, format == ReportFormat::Text));
         const int status = runAs(target.user, [&] {
             const Verdict verdict = checkLesson(target.folder);
-            std::cout << lineStart(target)
-                      << (verdict.done        ? std::string("fatto")
-                          : !verdict.prepared ? std::string("cartella non preparata")
-                                              : "non ancora, " + verdict.what)
-                      << "\n";
+            std::cout << reportRow(format, learnerRow(computer, target, verdict), i == 0, false);
             return verdict.done ? 0 : 1;
         });
         if (status == 0) ++done;
     }
-    std::cout << "Passo 2 fatto "
-              << (listing == Listing::Class ? "da " + counted(done, "studente", "studenti")
-                                            : "in " + counted(done, "cartella", "cartelle"))
-              << " su " << targets.size() << ".\n";
+    const std::string summary =
+        "Passo 2 fatto " +
+        (listing == Listing::Class ? "da " + counted(done, "studente", "studenti")
+                                   : "in " + counted(done, "cartella", "cartelle")) +
+        " su " + std::to_string(targets.size()) + ".";
+    std::cout << reportEnd(format, done, targets.size(), summary);
     return done == targets.size() ? 0 : 1;
 }
 

@@ -63,10 +63,13 @@ std::error_code lastWindowsError()
 
 std::error_code ntError(LONG status)
 {
+    // A file whose last holder is removing it: taken, for a moment, rather than forbidden.
+    constexpr LONG kDeletePending = static_cast<LONG>(0xC0000056);
+    if (status == kDeletePending) return std::make_error_code(std::errc::device_or_resource_busy);
     return windowsError(RtlNtStatusToDosError(status));
 }
 
-std::string accountName(PSID sid)
+std::string accountName(PSID sid, std::string* domainName)
 {
     DWORD nameSize = 0;
     DWORD domainSize = 0;
@@ -78,5 +81,7 @@ std::string accountName(PSID sid)
     if (!LookupAccountSidW(nullptr, sid, name.data(), &nameSize, domain.data(), &domainSize, &use))
         return {};
     name.resize(nameSize);
+    domain.resize(domainSize);
+    if (domainName) *domainName = narrowed(domain);
     return narrowed(name);
 }

@@ -105,6 +105,10 @@ install(FILES
     "${grix_generated}/copyright"
     "${grix_generated}/changelog.gz"
     DESTINATION "${grix_doc_dir}")
+# The sudo rule that lets a teacher check the lab from their own computer: an example for the
+# administrator to copy, never enabled by the package.
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/examples/grix-lezione.sudoers"
+    DESTINATION "${grix_doc_dir}/examples")
 
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME grix)

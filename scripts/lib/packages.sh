@@ -14,6 +14,10 @@ GRIX_LEARNER_PACKAGES="less nano"
 GRIX_WINDOWS_BUILD_PACKAGES="g++-mingw-w64-x86-64 wixl msitools"
 GRIX_WINDOWS_SIGN_PACKAGES="osslsigncode"
 GRIX_WINDOWS_TEST_PACKAGES="wine wine64 $GRIX_WINDOWS_SIGN_PACKAGES openssl bsdutils"
+# The lab test: one SSH server per computer of a lab on the loopback, the client that
+# reaches them, sudo for the teacher's account that goes through the kit's sudo rule, and
+# the Python that drives the test and reads its reports.
+GRIX_LAB_TEST_PACKAGES="openssh-server openssh-client sudo python3"
 # clang with its sanitizer and libFuzzer runtimes, and the symbolizer for readable reports.
 # Unversioned names: Debian 12 and 13 both have them, each for its own clang.
 GRIX_SANITIZE_PACKAGES="clang libclang-rt-dev llvm"

@@ -55,7 +55,7 @@ mkdir -p "$local_root"
 tar -xzf "$archive" -C "$local_root" --strip-components=1
 check "prepara from the unpacked .tar.gz" 0 "" "$local_root/bin/grix-lezione" prepara "$work/lezione-tar"
 tar -tzf "$archive" | sed -n "s|^[^/]*/\(.*[^/]\)\$|$local_root/\1|p" | xargs rm -f --
-rmdir "$local_root/share/grix" "$local_root/share/doc/grix" || fail "the kit's own folders are not empty after removal"
+rmdir "$local_root/share/grix" "$local_root/share/doc/grix/examples" "$local_root/share/doc/grix" || fail "the kit's own folders are not empty after removal"
 left=$(find "$local_root" -not -type d)
 [ -z "$left" ] || fail "removing the .tar.gz left files behind:"$'\n'"$left"
 

@@ -11,21 +11,34 @@ wine_tool=$1 bin=$2 data=$3 address=$4 record_start=$5
 drive_c="$WINEPREFIX/drive_c"
 launcher="$bin/grix-lezione.exe"
 
-# A second profile of the machine, in the system's list as Windows keeps it.
-profile_key='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList\S-1-5-21-7-7-7-1001'
+# A second profile of the machine, in the system's list as Windows keeps it, and others
+# there that the class check must tell apart: a service's, and two accounts named alike that
+# the system no longer knows (SID=folder).
+profile_list='HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList'
 profile_win='C:\users\Maria Rossì'
+profiles=("S-1-5-21-7-7-7-1001=$profile_win" 'S-1-5-82-1-2-3-4-5=C:\users\pool'
+    'S-1-5-21-7-7-7-1002=C:\users\studente' 'S-1-5-21-8-8-8-1107=C:\profili\studente'
+    'S-1-5-21-7-7-7-1003=C:\users\partito')
 profile="$drive_c/users/Maria Rossì"
 lesson_win="$profile_win\\lezione-grix"
 lesson="$profile/lezione-grix"
 outside="$drive_c/grix-fuori"
 
+# A share out of reach, which must not become a folder on the current drive.
+share_win='\\grix-srv-prova\studenti\maria\lezione-grix'
+
 cleanup() {
-    "$wine_tool" reg delete "$profile_key" /f >/dev/null 2>&1 || true
-    rm -rf "$profile" "$outside" "$drive_c/grix-lunga"
+    for entry in "${profiles[@]}"; do
+        "$wine_tool" reg delete "$profile_list\\${entry%%=*}" /f >/dev/null 2>&1 || true
+    done
+    rm -rf "$profile" "$outside" "$drive_c/grix-lunga" "$drive_c/grix-srv-prova" \
+        "$drive_c/users/studente" "$drive_c/profili"
 }
 trap cleanup EXIT
 cleanup
 mkdir -p "$profile" "$outside"
+# The current drive is C:, so that a path put there by mistake stays in the prefix.
+cd "$drive_c"
 
 # shellcheck source=tests/lib/expect.sh
 . "$(dirname "$0")/../lib/expect.sh"
@@ -99,6 +112,13 @@ expect_contains "era già stato modificato e l'ho lasciato com'è" "$out"
 [ "$(cat "$lesson/windows/lmhosts")" = "$learners" ] || fail "prepara changed the learner's lmhosts"
 cmp -s "$bin/Grixnet.exe" "$lesson/comandi/Grixnet.exe" || fail "prepara left an old Grixnet.exe"
 
+# What no launcher holds by the lock's name (a folder here; on Windows also a read-only file,
+# which Wine removes anyway) does not keep every later run out as "busy".
+mkdir "$lesson/.grix-lezione-in-uso"
+launch prepara "$lesson_win"
+expect_status 0 "prepara beside a stale lock"
+rmdir "$lesson/.grix-lezione-in-uso"
+
 # azzera: nothing without a terminal unless --si, and a copy of the learner's file.
 launch azzera "$lesson_win"
 expect_status 2 "azzera without a terminal"
@@ -110,13 +130,48 @@ expect_contains "quello di prima è in $lesson_win\\windows\\lmhosts-vecchio." "
 [ "$(cat "$lesson/windows/lmhosts-vecchio")" = "$learners" ] || fail "the copy is not the learner's file"
 cmp -s "$data/lmhosts" "$lesson/windows/lmhosts" || fail "azzera did not put the starter back"
 
-# The class, from the system's list of profiles: this account of Wine's and the one added.
-"$wine_tool" reg add "$profile_key" /v ProfileImagePath /t REG_EXPAND_SZ /d "$profile_win" /f \
-    >/dev/null
+# The class, from the system's list of profiles: people's, each by its identifier, without
+# the service's, and the administrator's own (this account of Wine's) and one whose folder
+# is gone set apart.
+mkdir -p "$drive_c/users/studente" "$drive_c/profili/studente"
+for entry in "${profiles[@]}"; do
+    "$wine_tool" reg add "$profile_list\\${entry%%=*}" /v ProfileImagePath /t REG_EXPAND_SZ \
+        /d "${entry#*=}" /f >/dev/null
+done
 launch controlla --classe
 expect_contains "Maria Rossì ($lesson_win): non ancora, nel file ci sono solo commenti" "$out"
-expect_contains "$(whoami) (C:\\users\\$(whoami)\\lezione-grix): " "$out"
-expect_contains " su 2." "$out"
+expect_contains 'studente (S-1-5-21-7-7-7-1002) (C:\users\studente\lezione-grix): ' "$out"
+expect_contains 'studente (S-1-5-21-8-8-8-1107) (C:\profili\studente\lezione-grix): ' "$out"
+expect_contains " su 3." "$out"
+apart="Non contati come studenti: partito (senza cartella home), $(whoami) (il tuo account)."
+expect_contains "$apart" "$out"
+case "$out" in *pool* | *"C:\\users\\$(whoami)\\"*) fail "the class holds others: $out" ;; esac
+
+# Paths keep their form: a \\?\ path is worked on as it is, and a share's never becomes a
+# path on the current drive.
+verbatim='\\?\C:\grix-fuori\verbatim\lezione-grix'
+launch prepara "$verbatim"
+expect_status 0 "prepara of a \\?\ path"
+expect_contains "Cartella della lezione pronta: $verbatim" "$out"
+[ -f "$outside/verbatim/lezione-grix/windows/lmhosts" ] || fail "prepara of $verbatim made another"
+launch prepara "$share_win"
+expect_status 1 "prepara on a share out of reach"
+expect_contains "$share_win" "$out"
+[ -e "$drive_c/grix-srv-prova" ] && fail "the share became a folder on the current drive"
+
+# A hint pasted in the prompt as it stands does what it says: the launcher named by its full
+# path (it is not on PATH), and %USERNAME% in that path and in the folder's left as it is.
+kit="$outside/Kit 100%USERNAME%"
+mkdir -p "$kit/share" "$outside/100%USERNAME%"
+cp -r "$bin" "$kit/bin"
+cp -r "$data" "$kit/share/grix"
+out=$("$wine_tool" "$kit/bin/grix-lezione.exe" controlla 'C:\grix-fuori\100%USERNAME%\lezione-grix' \
+    </dev/null 2>&1) || true
+hint=$(printf '%s\n' "$out" | sed -n 's/^Preparala con: //p')
+expect_contains '\bin\grix-lezione.exe" prepara ' "$hint"
+printf '%s\r\nexit\r\n' "$hint" | "$wine_tool" cmd >/dev/null 2>&1
+[ -f "$outside/100%USERNAME%/lezione-grix/windows/lmhosts" ] ||
+    fail "the hint, pasted in the prompt, did not prepare the folder: $hint"
 
 # A hard link that a learner plants to a file outside: never read, never written.
 printf 'segreto\r\n' >"$outside/lmhosts"

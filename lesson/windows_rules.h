@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The Windows launcher's decisions that need no Windows call: which reparse points are links,
+// how a path's forms are taken apart, which profiles are people's, how a path is quoted for
+// the command prompt. Kept apart from the system calls so that the native tests check them.
+
+// A reparse point that stands for another name (a junction, a symbolic link, a mount point)
+// is a link and never followed; others (a cloud service's placeholder, a deduplicated or
+// compressed file) are the file or folder itself, which the system's filter serves.
+constexpr bool isLinkReparseTag(std::uint32_t tag)
+{
+    constexpr std::uint32_t kNameSurrogate = 0x20000000;
+    return (tag & kNameSurrogate) != 0;
+}
+
+// A full path taken apart: its root in the form that has no length limit (\\?\C:\,
+// \\?\UNC\server\share\, \\?\Volume{...}\) and the names under it. Nothing for a path
+// that is not full (relative, on a drive's current folder, a bare server) or, in the
+// \\?\ form, holds a name that the system would not take literally ("." or ".." or an empty one).
+struct WindowsPathParts {
+    std::wstring root;
+    std::vector<std::wstring> names;
+};
+std::optional<WindowsPathParts> windowsPathParts(std::wstring_view path);
+
+// Whether a profile's security identifier is a person's: an account of this machine or of a
+// domain (S-1-5-21-..., not the built-in ones below 1000) or of a cloud directory
+// (S-1-12-1-...). Services (S-1-5-80-..., S-1-5-82-...), the system's own accounts and a
+// profile's backup key ("...-1001.bak") are not.
+bool isPersonSid(std::wstring_view sid);
+
+// How each profile is named to the teacher: by the account's name, with its domain where
+// another profile has an account of the same name (names compare case-insensitively, as
+// Windows compares them), or with its identifier when there is no domain to tell them apart.
+struct ProfileName {
+    std::string sid;
+    std::string domain;
+    std::string name;
+};
+std::vector<std::string> profileLabels(const std::vector<ProfileName>& profiles);
+
+// Text (a path: no double quote in it) as the command prompt takes it as one word, to be
+// pasted there: in double quotes when it holds a character the prompt acts on, and with
+// every % outside the quotes, between two quoted parts, so that no %NAME% is replaced (the
+// prompt replaces them inside quotes too, and a caret does not escape there). Backslashes
+// before a closing quote are doubled, as a program's reading of its command line needs.
+std::string cmdQuoted(std::string_view text);
