@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Times "grix-lezione controlla --classe" over 300 learners' accounts, each with a prepared
-# lesson folder in a private home, and shows its peak memory. Root only: the accounts stand
-# in a mount namespace of their own, so the machine's own accounts are not touched.
-#   bench/lesson_class.sh [BUILD_FOLDER]   (default: build)
+# Times "grix-lezione controlla --classe" over 300 and 3,000 learners' accounts, each with a
+# prepared lesson folder in a private home, beside a floor: a small program that forks and
+# switches user once per folder and reads its lmhosts, and nothing more. Shows the best of
+# three runs of each, their ratio, and the launcher's peak memory. Root only: the accounts
+# stand in a mount namespace of their own, so the machine's own accounts are not touched.
+#   bench/lesson_class.sh [BUILD_FOLDER] [SIZES]   (defaults: build, "300 3000")
 set -eu
 project=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${GRIX_BENCH_BUILD:-$project/build}}
+sizes=${2:-300 3000}
 launcher=$build/bin/grix-lezione
-learners=300
 if [ "$(id -u)" -ne 0 ]; then
     echo "lesson_class.sh: skipped, it needs root (a mount namespace with its own accounts)."
     exit 0
@@ -16,25 +18,87 @@ if [ ! -x "$launcher" ]; then
     echo "No launcher at $launcher: build first (cmake --build $build)." >&2
     exit 1
 fi
+if ! command -v cc >/dev/null; then
+    echo "lesson_class.sh needs a C compiler for its floor: sudo apt-get install gcc" >&2
+    exit 1
+fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 
-cp /etc/passwd "$scratch/passwd"
-for n in $(seq 1 "$learners"); do
-    uid=$((20000 + n))
-    home=$scratch/home/studente$n
-    mkdir -p "$home"
-    echo "studente$n:x:$uid:$uid::$home:/bin/sh" >>"$scratch/passwd"
-    "$launcher" prepara "$home/lezione-grix" >/dev/null
-    chown -R "$uid:$uid" "$home"
-    chmod 700 "$home"
-done
+# The floor: one fork and one switch of user per account of the range, one read of its
+# lmhosts, one line out.
+cat >"$scratch/floor.c" <<'EOF'
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-echo "controlla --classe over $learners learners' accounts (wall time, peak resident memory):"
-for run in 1 2 3; do
-    unshare -m sh -c 'mount --bind "$1" /etc/passwd && shift && exec "$@"' sh \
-        "$scratch/passwd" /usr/bin/time -o "$scratch/time" -f "%e s, %M KiB" \
-        "$launcher" controlla --classe >"$scratch/out" || true
-    echo "  run $run: $(tail -n 1 "$scratch/time"); $(tail -n 1 "$scratch/out")"
+int main(int argc, char **argv)
+{
+    uid_t first = (uid_t)atol(argv[1]), last = (uid_t)atol(argv[2]);
+    struct passwd *entry;
+    while ((entry = getpwent()) != NULL) {
+        if (entry->pw_uid < first || entry->pw_uid > last) continue;
+        fflush(stdout);
+        pid_t child = fork();
+        if (child == 0) {
+            char path[4096], bytes[4096];
+            if (setgroups(0, NULL) || setresgid(entry->pw_gid, entry->pw_gid, entry->pw_gid) ||
+                setresuid(entry->pw_uid, entry->pw_uid, entry->pw_uid))
+                _exit(1);
+            snprintf(path, sizeof path, "%s/lezione-grix/windows/lmhosts", entry->pw_dir);
+            int fd = open(path, O_RDONLY | O_NOFOLLOW);
+            ssize_t got = fd < 0 ? -1 : read(fd, bytes, sizeof bytes);
+            printf("%s (%s): %zd\n", entry->pw_name, path, got);
+            fflush(stdout);
+            _exit(0);
+        }
+        waitpid(child, NULL, 0);
+    }
+    return 0;
+}
+EOF
+cc -O2 -o "$scratch/floor" "$scratch/floor.c"
+
+# The best of three wall times of a command run with the scratch account database; the last
+# run's peak memory goes to $scratch/peak.
+best_of_three() {
+    local best=
+    for run in 1 2 3; do
+        unshare -m sh -c 'mount --bind "$1" /etc/passwd && shift && exec "$@"' sh \
+            "$scratch/passwd" /usr/bin/time -o "$scratch/time" -f "%e %M" "$@" \
+            >"$scratch/out" 2>"$scratch/err" || true
+        # time says first when the status was not 0.
+        read -r seconds peak < <(tail -n 1 "$scratch/time")
+        echo "$peak" >"$scratch/peak"
+        best=$(awk -v a="$seconds" -v b="${best:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
+    done
+    echo "$best"
+}
+
+"$launcher" prepara "$scratch/modello/lezione-grix" >/dev/null
+for learners in $sizes; do
+    rm -rf "$scratch/home"
+    mkdir -p "$scratch/home"
+    cp /etc/passwd "$scratch/passwd"
+    for n in $(seq 1 "$learners"); do
+        uid=$((20000 + n))
+        home=$scratch/home/studente$n
+        echo "studente$n:x:$uid:$uid::$home:/bin/sh" >>"$scratch/passwd"
+        cp -a "$scratch/modello" "$home"
+        chown -R "$uid:$uid" "$home"
+        chmod 700 "$home"
+    done
+    launcher_time=$(best_of_three "$launcher" controlla --classe)
+    peak=$(cat "$scratch/peak")
+    summary=$(tail -n 1 "$scratch/out")
+    floor_time=$(best_of_three "$scratch/floor" 20001 $((20000 + learners)))
+    ratio=$(awk -v a="$launcher_time" -v b="$floor_time" 'BEGIN { printf "%.2f", a / b }')
+    echo "$learners accounts: controlla --classe ${launcher_time} s (peak ${peak} KiB; $summary)," \
+        "floor ${floor_time} s: ${ratio}x"
 done

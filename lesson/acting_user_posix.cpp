@@ -1,94 +1,270 @@
 #include "acting_user.h"
 
 #include "messages.h"
+#include "posix_paths.h"
 #include "posix_users.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <iostream>
+#include <linux/capability.h>
+#include <linux/securebits.h>
+#include <malloc.h>
+#include <map>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
-#include <sys/stat.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Gives up root for the user, or ends the process: it must never go on half switched.
-void becomeUser(const ActingUser& user)
+// How long one folder's work may take: far beyond any lesson folder's, and beyond the wait
+// for another launcher's lock. A slower child is ended and the teacher told.
+constexpr int kFolderSeconds = 15;
+// How often a child that has not answered yet is looked at (stopped, or past its time).
+constexpr int kLookMs = 100;
+
+// What the account database says of a user, read once by the parent: a child reads none.
+struct Identity {
+    std::string name;
+    gid_t group = 0;
+    std::string home;
+    std::vector<gid_t> groups;
+};
+
+std::map<uid_t, Identity> readAccounts()
 {
-    const passwd* entry = ::getpwuid(user.uid);
-    const gid_t group = entry ? entry->pw_gid : user.gid;
-    const bool grouped =
-        entry ? ::initgroups(entry->pw_name, group) == 0 : ::setgroups(0, nullptr) == 0;
-    if (!grouped || ::setresgid(group, group, group) != 0 ||
-        ::setresuid(user.uid, user.uid, user.uid) != 0 || ::setuid(0) == 0) {
-        complain("non riesco a diventare l'utente " + userName(user.uid) + " (" +
-                 reasonText(errno) + ").");
-        std::_Exit(1);
+    std::map<uid_t, Identity> table;
+    std::map<std::string, uid_t> byName;
+    ::setpwent();
+    while (const passwd* entry = ::getpwent()) {
+        if (!table
+                 .emplace(entry->pw_uid,
+                          Identity{entry->pw_name, entry->pw_gid, entry->pw_dir, {entry->pw_gid}})
+                 .second)
+            continue;
+        byName.emplace(entry->pw_name, entry->pw_uid);
     }
-    if (entry) {
-        ::setenv("HOME", entry->pw_dir, 1);
-        ::setenv("USER", entry->pw_name, 1);
-        ::setenv("LOGNAME", entry->pw_name, 1);
+    ::endpwent();
+    ::setgrent();
+    while (const group* entry = ::getgrent()) {
+        for (char** member = entry->gr_mem; member && *member; ++member) {
+            const auto found = byName.find(*member);
+            if (found == byName.end()) continue;
+            std::vector<gid_t>& groups = table[found->second].groups;
+            if (std::find(groups.begin(), groups.end(), entry->gr_gid) == groups.end())
+                groups.push_back(entry->gr_gid);
+        }
     }
-    // Root's working folder may be closed to the user; every path is absolute by now.
-    if (::chdir("/") != 0) std::_Exit(1);
+    ::endgrent();
+    return table;
+}
+
+// The user's entry, from the whole database read once, or asked for alone when the
+// database does not list it (a directory that does not enumerate its accounts).
+const Identity* identityOf(uid_t uid)
+{
+    static std::map<uid_t, Identity> known = readAccounts();
+    if (const auto found = known.find(uid); found != known.end()) return &found->second;
+    const passwd* entry = ::getpwuid(uid);
+    if (!entry) return nullptr;
+    Identity identity{entry->pw_name, entry->pw_gid, entry->pw_dir, std::vector<gid_t>(64)};
+    int count = static_cast<int>(identity.groups.size());
+    if (::getgrouplist(entry->pw_name, entry->pw_gid, identity.groups.data(), &count) < 0) {
+        identity.groups.resize(static_cast<std::size_t>(count));
+        ::getgrouplist(entry->pw_name, entry->pw_gid, identity.groups.data(), &count);
+    }
+    identity.groups.resize(static_cast<std::size_t>(count));
+    return &known.emplace(uid, std::move(identity)).first->second;
+}
+
+// Takes the user's ids for every file and permission check, keeping root's real and saved
+// user ids: so the user may not signal, trace, limit or look into this process, which they
+// could if it were wholly theirs. Every capability goes, for good, so nothing brings root's
+// rights back.
+bool actAs(uid_t uid, gid_t group, const std::vector<gid_t>& groups)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+    return ::setgroups(groups.size(), groups.data()) == 0 &&
+           ::setresgid(group, group, group) == 0 &&
+           ::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) == 0 &&
+           ::setresuid(0, uid, 0) == 0 && ::syscall(SYS_capset, &header, none) == 0 &&
+           ::prctl(PR_SET_DUMPABLE, 0) == 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::geteuid() == uid;
+}
+
+std::string signalName(int number)
+{
+    const char* name = ::sigabbrev_np(number);
+    return name ? "SIG" + std::string(name) : std::to_string(number);
+}
+
+// Waits for the child's report on `fd` ({status, errno of lost output}), for its time at
+// most; ends a child that is stopped or too slow. Returns the status, 1 with `unfinished`
+// saying why when there is no report.
+int awaitReport(pid_t child, int fd, std::string& unfinished)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kFolderSeconds);
+    int report[2] = {1, 0};
+    std::size_t got = 0;
+    int waitStatus = 0;
+    bool reaped = false;
+    for (;;) {
+        pollfd watch{fd, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, kLookMs);
+        if (ready > 0) {
+            // Past the report only the end can come.
+            char beyond = 0;
+            const ssize_t read =
+                got < sizeof report
+                    ? ::read(fd, reinterpret_cast<char*>(report) + got, sizeof report - got)
+                    : ::read(fd, &beyond, 1);
+            if (read > 0 && got < sizeof report) got += static_cast<std::size_t>(read);
+            if (read == 0 || (read < 0 && errno != EINTR)) break;
+            continue;
+        }
+        if (ready < 0 && errno != EINTR) break;
+        const pid_t seen = ::waitpid(child, &waitStatus, WNOHANG | WUNTRACED);
+        if (seen == child && WIFSTOPPED(waitStatus)) {
+            unfinished = "il processo che lavorava sulla cartella è stato fermato dal segnale " +
+                         signalName(WSTOPSIG(waitStatus));
+            break;
+        }
+        if (seen == child) {
+            reaped = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            unfinished = "dopo " + std::to_string(kFolderSeconds) +
+                         " secondi non aveva ancora "
+                         "finito, e l'ho fermato";
+            break;
+        }
+    }
+    ::close(fd);
+    if (!unfinished.empty()) ::kill(child, SIGKILL);
+    if (!reaped) {
+        while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (unfinished.empty() && got == sizeof report) {
+        if (report[1] != 0) noteOutputLost(report[1]);
+        return report[0];
+    }
+    if (unfinished.empty()) {
+        unfinished = WIFSIGNALED(waitStatus)
+                         ? "il processo che lavorava sulla cartella è stato chiuso dal segnale " +
+                               signalName(WTERMSIG(waitStatus))
+                         : "il processo che lavorava sulla cartella si è chiuso senza finire";
+    }
+    return 1;
+}
+
+// A child's first large allocation would otherwise gather the parent's freed small blocks,
+// touching (and so copying) every page of a heap that grows with the class. Freed blocks
+// are gathered once here, and from now on at once.
+void keepHeapStill()
+{
+    static const bool once = [] {
+        ::mallopt(M_MXFAST, 0);
+        ::malloc_trim(0);
+        return true;
+    }();
+    (void)once;
 }
 
 } // namespace
 
 std::string userName(uid_t uid)
 {
-    if (const passwd* entry = ::getpwuid(uid)) return shown(std::string_view(entry->pw_name));
+    if (const Identity* identity = identityOf(uid)) return shown(identity->name);
     return "utente " + std::to_string(uid);
+}
+
+void leaveRootForGood()
+{
+    const uid_t user = ::geteuid();
+    if (::getuid() == 0 && user != 0 && ::setresuid(user, user, user) != 0) std::_Exit(127);
 }
 
 ActingUser controllerOf(const fs::path& folder)
 {
-    ActingUser controller;
-    int at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (const fs::path& part : folder.relative_path()) {
-        if (at < 0 || part.empty()) break;
-        struct stat info {};
-        if (::fstatat(at, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) break;
-        if (info.st_uid != 0) controller = {info.st_uid, info.st_gid, {}};
-        int next = ::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        ::close(at);
-        at = next;
-    }
-    if (at >= 0) ::close(at);
-    controller.name = userName(controller.uid);
-    return controller;
+    const PathReach reach = reachPath(folder);
+    if (reach.fd >= 0) ::close(reach.fd);
+    return {reach.controller, reach.controllerGroup, userName(reach.controller)};
 }
 
-int runAs(const ActingUser& user, const std::function<int()>& work)
+int runAs(const fs::path& folder, const std::function<int()>& work, std::string& unfinished)
 {
-    if (::geteuid() != 0 || user.uid == 0) return work();
+    unfinished.clear();
+    if (::geteuid() != 0) return work();
 
-    // What is buffered now would be written twice, by both processes.
-    std::cout.flush();
+    // Whose the folder is comes from what is opened now, and the work must meet that same
+    // folder (or the same part above one still to be made) when it opens the path again.
+    const PathReach reach = reachPath(folder);
+    if (reach.fd >= 0) {
+        pinFolder(reach.reached, reach.fd);
+        ::close(reach.fd);
+    }
+    if (reach.controller == 0) return work();
+    const Identity* identity = identityOf(reach.controller);
+    keepHeapStill();
+    const gid_t group = identity ? identity->group : reach.controllerGroup;
+    const std::vector<gid_t> groups = identity ? identity->groups : std::vector<gid_t>{};
+
+    // What is buffered now would be written twice, by both processes; and once the output
+    // is lost there is nobody to work for.
+    if (outputLost()) return 1;
     std::cerr.flush();
     std::fflush(nullptr);
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        complain("non riesco a creare un processo per l'utente " + userName(reach.controller) +
+                 " (" + reasonText(errno) + ").");
+        return 1;
+    }
     const pid_t child = ::fork();
     if (child < 0) {
-        complain("non riesco a creare un processo per l'utente " + userName(user.uid) + " (" +
-                 reasonText(errno) + ").");
+        complain("non riesco a creare un processo per l'utente " + userName(reach.controller) +
+                 " (" + reasonText(errno) + ").");
+        ::close(channel[0]);
+        ::close(channel[1]);
         return 1;
     }
     if (child == 0) {
-        becomeUser(user);
-        const int status = withOutputChecked(work());
+        ::close(channel[0]);
+        int report[2] = {1, 0};
+        if (!actAs(reach.controller, group, groups)) {
+            complain("non riesco a diventare l'utente " + userName(reach.controller) + " (" +
+                     reasonText(errno) + ").");
+        } else {
+            if (identity) {
+                ::setenv("HOME", identity->home.c_str(), 1);
+                ::setenv("USER", identity->name.c_str(), 1);
+                ::setenv("LOGNAME", identity->name.c_str(), 1);
+            }
+            // Root's working folder may be closed to the user; every path is absolute by now.
+            if (::chdir("/") == 0) report[0] = work();
+            report[1] = outputLostReason();
+        }
         std::cerr.flush();
-        std::_Exit(status);
+        if (::write(channel[1], report, sizeof report) != sizeof report) std::_Exit(1);
+        std::_Exit(0);
     }
-    int waitStatus = 0;
-    while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 1;
+    ::close(channel[1]);
+    return awaitReport(child, channel[0], unfinished);
 }

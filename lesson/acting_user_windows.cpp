@@ -31,7 +31,8 @@ ActingUser controllerOf(const std::filesystem::path& folder)
     return controller;
 }
 
-int runAs(const ActingUser&, const std::function<int()>& work)
+int runAs(const std::filesystem::path&, const std::function<int()>& work, std::string& unfinished)
 {
+    unfinished.clear();
     return work();
 }

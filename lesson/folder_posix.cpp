@@ -1,8 +1,10 @@
 #include "folder.h"
 
+#include "posix_paths.h"
 #include "posix_users.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -21,6 +23,12 @@ constexpr std::string_view kScratchPrefix = ".grix-nuovo-";
 // What earlier versions of the launcher left: "lmhosts.nuovo-" and six characters.
 constexpr std::string_view kOldScratchPrefix = "lmhosts.nuovo-";
 constexpr std::size_t kOldScratchTail = 6;
+// Bounds on what a learner's folder may cost a run: names tried for the old file, entries
+// looked at and leftovers removed, bytes copied when a file cannot be linked.
+constexpr int kOldNames = 1000;
+constexpr std::size_t kEntriesLookedAt = 4096;
+constexpr std::size_t kLeftoversRemoved = 64;
+constexpr std::uint64_t kLargestLessonFile = 1 << 20;
 
 std::error_code lastError()
 {
@@ -121,22 +129,199 @@ std::error_code linkEntry(const Folder& folder, const std::string& from, const s
     return lastError();
 }
 
-// A copy of the entry's bytes under a free old name, for when it cannot be linked.
+// The first name that `oldName(n)` gives and nothing takes, from n = `number` up to
+// kOldNames.
+std::optional<std::string> freeOldName(const Folder& folder, std::string (*oldName)(int),
+                                       int& number)
+{
+    for (; number <= kOldNames; ++number) {
+        std::string name = oldName(number);
+        struct stat info {};
+        if (::fstatat(folder.handle(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT)
+            return name;
+    }
+    return std::nullopt;
+}
+
+// A copy of the entry's bytes under a free old name, for when it cannot be linked: read and
+// written a block at a time, and refused beyond any lesson file's size.
 std::error_code copyToOldName(const Folder& folder, std::string_view name,
                               std::string (*oldName)(int), std::string& keptAs)
 {
     std::error_code error;
-    std::optional<std::string> bytes =
-        readFileIn(folder, name, false, static_cast<std::size_t>(-1), error);
-    if (!bytes) return error;
-    for (int number = 1;; ++number) {
-        keptAs = oldName(number);
-        error = createFile(folder, keptAs, *bytes);
-        if (error != std::errc::file_exists) return error;
+    std::optional<FileReader> file = openFileIn(folder, name, false, error);
+    if (!file) return error;
+    int fd = -1;
+    std::string scratch;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        scratch = scratchName();
+        fd = ::openat(folder.handle(), scratch.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return lastError();
     }
+    if (fd < 0) return lastError();
+    char buffer[65536];
+    std::uint64_t copied = 0;
+    for (;;) {
+        const std::ptrdiff_t got = file->read(buffer, sizeof buffer);
+        if (got < 0) error = std::make_error_code(std::errc::io_error);
+        if (got <= 0) break;
+        copied += static_cast<std::uint64_t>(got);
+        if (copied > kLargestLessonFile) {
+            error = std::make_error_code(std::errc::value_too_large);
+            break;
+        }
+        if ((error = writeAll(fd, {buffer, static_cast<std::size_t>(got)}))) break;
+    }
+    if (!error && ::fsync(fd) != 0) error = lastError();
+    if (::close(fd) != 0 && !error) error = lastError();
+    int number = 1;
+    while (!error) {
+        const std::optional<std::string> free = freeOldName(folder, oldName, number);
+        if (!free) {
+            error = std::make_error_code(std::errc::result_out_of_range);
+            break;
+        }
+        error = linkEntry(folder, scratch, *free);
+        if (!error) keptAs = *free;
+        if (error != std::errc::file_exists) break;
+        error.clear();
+        ++number;
+    }
+    ::unlinkat(folder.handle(), scratch.c_str(), 0);
+    return error;
 }
 
+// The folder a path was first opened as, in this process.
+struct Pin {
+    bool set = false;
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+Pin pinned;
+
+// A link nobody else could have made or changed: its owner's and its folder's are root or
+// this user, and no one else may change the folder (or, sticky, move other people's names).
+bool isTrustedLink(const struct stat& link, const struct stat& holder)
+{
+    const uid_t me = ::geteuid();
+    const auto trusted = [me](uid_t user) { return user == 0 || user == me; };
+    return trusted(link.st_uid) && trusted(holder.st_uid) &&
+           ((holder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (holder.st_mode & S_ISVTX) != 0);
+}
+
+// A part still to open; `given` is its index in the path asked for, or -1 inside a link's
+// target, whose last part takes the link's index.
+struct PartToOpen {
+    std::string name;
+    int given;
+};
+
+void pushParts(std::vector<PartToOpen>& stack, const fs::path& path, int given)
+{
+    std::vector<std::string> names;
+    for (const fs::path& part : path.relative_path())
+        if (!part.empty() && part != ".") names.push_back(part.string());
+    for (std::size_t i = names.size(); i-- > 0;)
+        stack.push_back({names[i], i + 1 == names.size() ? given : -1});
+}
+
+constexpr int kLinksFollowed = 40;
+
 } // namespace
+
+PathReach reachPath(const fs::path& path)
+{
+    PathReach reach;
+    reach.fd =
+        ::open("/", (path.has_relative_path() ? O_PATH : O_RDONLY) | O_DIRECTORY | O_CLOEXEC);
+    reach.reached = "/";
+    struct stat here {};
+    if (reach.fd < 0 || ::fstat(reach.fd, &here) != 0) {
+        reach.stop = lastError();
+        return reach;
+    }
+    std::vector<PartToOpen> stack;
+    std::vector<fs::path> given;
+    for (const fs::path& part : path.relative_path())
+        if (!part.empty()) given.push_back(part);
+    for (std::size_t i = given.size(); i-- > 0;)
+        stack.push_back({given[i].string(), static_cast<int>(i)});
+    const int last = static_cast<int>(given.size()) - 1;
+    int links = 0;
+    while (!stack.empty()) {
+        const PartToOpen part = stack.back();
+        stack.pop_back();
+        const bool isLast = part.given == last && stack.empty();
+        int next = ::openat(reach.fd, part.name.c_str(),
+                            (isLast ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info {};
+        if (next < 0) {
+            const int why = errno;
+            if ((why != ENOTDIR && why != ELOOP) ||
+                ::fstatat(reach.fd, part.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISLNK(info.st_mode)) {
+                reach.stop = {why, std::generic_category()};
+                return reach;
+            }
+            // The last part must be a folder itself; a link elsewhere only when trusted.
+            if (info.st_uid != 0) {
+                reach.controller = info.st_uid;
+                reach.controllerGroup = info.st_gid;
+            }
+            std::string target(PATH_MAX, '\0');
+            const ssize_t length =
+                isLast || !isTrustedLink(info, here) || ++links > kLinksFollowed
+                    ? -1
+                    : ::readlinkat(reach.fd, part.name.c_str(), target.data(), target.size());
+            if (length <= 0) {
+                reach.stop = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+                return reach;
+            }
+            target.resize(static_cast<std::size_t>(length));
+            if (target.front() == '/') {
+                ::close(reach.fd);
+                reach.fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (reach.fd < 0 || ::fstat(reach.fd, &here) != 0) {
+                    reach.stop = lastError();
+                    return reach;
+                }
+            }
+            const std::size_t before = stack.size();
+            pushParts(stack, target, part.given);
+            if (stack.size() == before && part.given >= 0) {
+                // A link to / itself: its part is reached already.
+                reach.reached = reach.reached / given[static_cast<std::size_t>(part.given)];
+            }
+            continue;
+        }
+        ::fstat(next, &info);
+        ::close(reach.fd);
+        reach.fd = next;
+        here = info;
+        if (info.st_uid != 0) {
+            reach.controller = info.st_uid;
+            reach.controllerGroup = info.st_gid;
+        }
+        if (part.given >= 0) {
+            reach.reached.clear();
+            for (int i = 0; i <= part.given; ++i)
+                reach.reached /= given[static_cast<std::size_t>(i)];
+            reach.reached = "/" / reach.reached;
+        }
+    }
+    reach.whole = true;
+    return reach;
+}
+
+void pinFolder(const fs::path& path, int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return;
+    pinned = {true, path.native(), info.st_dev, info.st_ino};
+}
 
 Folder::~Folder()
 {
@@ -161,25 +346,22 @@ Folder& Folder::operator=(Folder&& other) noexcept
 
 std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
 {
-    int at = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (at < 0) {
-        error = lastError();
+    PathReach reach = reachPath(path);
+    if (!reach.whole) {
+        if (reach.fd >= 0) ::close(reach.fd);
+        error = reach.stop;
         return std::nullopt;
     }
-    std::vector<std::string> parts;
-    for (const fs::path& part : path.relative_path())
-        if (!part.empty()) parts.push_back(part.string());
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        int next = last ? openFolderEntry(at, parts[i], error)
-                        : ::openat(at, parts[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (next < 0 && !last) error = lastError();
-        ::close(at);
-        if (next < 0) return std::nullopt;
-        at = next;
+    struct stat opened {};
+    if (pinned.set && pinned.path == path.native() &&
+        (::fstat(reach.fd, &opened) != 0 || opened.st_dev != pinned.device ||
+         opened.st_ino != pinned.inode)) {
+        ::close(reach.fd);
+        error = std::make_error_code(std::errc::resource_unavailable_try_again);
+        return std::nullopt;
     }
     error.clear();
-    return Folder(at, path);
+    return Folder(reach.fd, path);
 }
 
 std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name, bool make,
@@ -219,7 +401,8 @@ std::string ownerName(const Folder& folder)
 
 bool mayWriteIn(const Folder& folder)
 {
-    return ::faccessat(folder.handle(), ".", W_OK | X_OK, 0) == 0;
+    // By the ids the files are opened with, not root's real ones in a child working for a user.
+    return ::faccessat(folder.handle(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 EntryKind entryKind(const Folder& folder, std::string_view name)
@@ -330,13 +513,19 @@ std::error_code replaceKeepingOld(const Folder& folder, std::string_view name,
     if (old) {
         std::error_code error;
         for (int number = 1; keptAs.empty(); ++number) {
-            error = linkEntry(folder, entry, oldName(number));
+            const std::optional<std::string> free = freeOldName(folder, oldName, number);
+            if (!free) {
+                error = std::make_error_code(std::errc::result_out_of_range);
+                break;
+            }
+            error = linkEntry(folder, entry, *free);
             if (!error)
-                keptAs = oldName(number);
+                keptAs = *free;
             else if (error != std::errc::file_exists)
                 break;
         }
-        if (keptAs.empty()) error = copyToOldName(folder, name, oldName, keptAs);
+        if (keptAs.empty() && error != std::errc::result_out_of_range)
+            error = copyToOldName(folder, name, oldName, keptAs);
         if (error) {
             keptAs.clear();
             ::unlinkat(folder.handle(), scratch.c_str(), 0);
@@ -363,7 +552,10 @@ void removeScratchFiles(const Folder& folder)
         return;
     }
     std::vector<std::string> leftovers;
-    while (const dirent* item = ::readdir(listing)) {
+    std::size_t looked = 0;
+    while (leftovers.size() < kLeftoversRemoved && looked++ < kEntriesLookedAt) {
+        const dirent* item = ::readdir(listing);
+        if (!item) break;
         const std::string_view name = item->d_name;
         if (name.starts_with(kScratchPrefix) ||
             (name.starts_with(kOldScratchPrefix) &&

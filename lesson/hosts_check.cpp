@@ -15,19 +15,22 @@ namespace {
 
 // Enough of the file to explain any mistake at its start.
 constexpr std::size_t kDiagnosedBytes = 65536;
+// The most of the file the check reads before the entry.
+constexpr std::size_t kCheckedBytes = 1 << 20;
 
+// Grown as read: a lesson's file is a few lines.
 std::string readPrefix(FileReader& file, bool& whole)
 {
-    std::string bytes(kDiagnosedBytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const std::ptrdiff_t got =
-            file.readAt(filled, bytes.data() + filled, bytes.size() - filled);
+    std::string bytes;
+    char chunk[4096];
+    while (bytes.size() <= kDiagnosedBytes) {
+        const std::ptrdiff_t got = file.readAt(
+            bytes.size(), chunk, std::min(sizeof chunk, kDiagnosedBytes + 1 - bytes.size()));
         if (got <= 0) break;
-        filled += static_cast<std::size_t>(got);
+        bytes.append(chunk, static_cast<std::size_t>(got));
     }
-    whole = filled <= kDiagnosedBytes;
-    bytes.resize(std::min(filled, kDiagnosedBytes));
+    whole = bytes.size() <= kDiagnosedBytes;
+    bytes.resize(std::min(bytes.size(), kDiagnosedBytes));
     return bytes;
 }
 
@@ -59,8 +62,17 @@ Verdict checkHostsFile(const Folder& windows, const fs::path& folder)
             return {false, true, "windows/lmhosts non è un file normale", reset};
         return {false, true, "non posso leggere windows/lmhosts (" + reasonText(error) + ")", ""};
     }
-    const bool inPlace = preload::beginsWithPreloadEntry(
-        [&file](char* buffer, std::size_t size) { return file->read(buffer, size); });
+    // Blanks before the entry are read up to a bound: far more of them than any lesson file
+    // holds cannot slow the check down, and get the diagnosis of a file that begins so.
+    std::size_t given = 0;
+    const bool inPlace =
+        preload::beginsWithPreloadEntry([&file, &given](char* buffer, std::size_t size) {
+            const std::ptrdiff_t got =
+                given < kCheckedBytes ? file->read(buffer, std::min(size, kCheckedBytes - given))
+                                      : 0;
+            if (got > 0) given += static_cast<std::size_t>(got);
+            return got;
+        });
     Verdict verdict{inPlace, true, "", ""};
     if (!inPlace) {
         bool whole = true;

@@ -166,7 +166,7 @@ int prepara(const Call& call)
     const Target target = theTarget(call);
     if (refusedForMissingHome(target)) return kNotDone;
     const ReaderScope scope(readerFor(target));
-    return runAs(target.user, [&] {
+    return runAs(target.folder, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         const std::string commands = shown(LessonPaths(target.folder).commands);
         if (reader().learner.empty()) {
@@ -197,7 +197,8 @@ int azzera(const Call& call)
     if (call.folders.size() == 1 && !call.wholeClass) {
         const Target target = theTarget(call);
         const ReaderScope scope(readerFor(target));
-        return runAs(target.user, [&] { return resetHosts(target.folder, *kit, call.confirmed); });
+        return runAs(target.folder,
+                     [&] { return resetHosts(target.folder, *kit, call.confirmed); });
     }
     const std::optional<std::vector<Target>> targets = targetsOf(call);
     if (!targets) return kBadCall;
@@ -235,7 +236,7 @@ int apri(const Call& call)
     if (refusedForMissingHome(target)) return kNotDone;
     if (!mayOpenTerminalIn(target.folder)) return kNotDone;
     const ReaderScope scope(readerFor(target));
-    return runAs(target.user, [&] {
+    return runAs(target.folder, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
         return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
                                                                                        : kNotDone;

@@ -133,6 +133,11 @@ std::string reasonText(const std::error_code& error)
         {std::errc::invalid_argument, "non è un file normale"},
         {std::errc::device_or_resource_busy, "è in uso da un altro programma"},
         {std::errc::too_many_links, "è un collegamento fisico, con più di un nome"},
+        {std::errc::value_too_large,
+         "è molto più grande di qualsiasi file della lezione (più di 1 MiB) e non lo copio"},
+        {std::errc::result_out_of_range,
+         "accanto ci sono già 1000 copie vecchie: cancellane qualcuna e riprova"},
+        {std::errc::resource_unavailable_try_again, "è cambiata mentre la aprivo"},
     };
     for (const auto& [code, text] : kReasons) {
         if (error == code) return std::string(text);
@@ -180,14 +185,37 @@ std::string shown(const std::filesystem::path& path)
     return shown(std::string_view(pathText(path)));
 }
 
-int withOutputChecked(int status)
+namespace {
+
+// The reason of the first write to standard output that failed, once one has.
+int lostOutput = 0;
+
+} // namespace
+
+void noteOutputLost(int errnoValue)
+{
+    // An error met by an earlier write has lost its reason by now: -1.
+    if (lostOutput == 0) lostOutput = errnoValue > 0 ? errnoValue : -1;
+}
+
+int outputLostReason()
 {
     errno = 0;
     std::cout.flush();
-    const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout;
-    if (!lost) return status;
-    // An error met by an earlier write has lost its reason by now.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || !std::cout) noteOutputLost(errno);
+    return lostOutput;
+}
+
+bool outputLost()
+{
+    return outputLostReason() != 0;
+}
+
+int withOutputChecked(int status)
+{
+    const int reason = outputLostReason();
+    if (reason == 0) return status;
     complain("non riesco a scrivere sull'uscita standard" +
-             (errno != 0 ? ": " + reasonText(errno) : std::string()) + ".");
+             (reason > 0 ? ": " + reasonText(reason) : std::string()) + ".");
     return 1;
 }

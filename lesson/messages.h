@@ -59,6 +59,12 @@ std::string shown(const std::string& bytes);
 std::string shown(const char* bytes);
 std::string shown(const std::filesystem::path& path);
 
+// Flushes standard output and says whether a write to it has failed (here or in a child
+// process working for a user, which notes it), with the first failure's errno, 0 if none.
+bool outputLost();
+int outputLostReason();
+void noteOutputLost(int errnoValue);
+
 // Flushes standard output; when anything written there was lost (a full disk, a closed
 // pipe) says so on stderr and gives status 1, else `status`.
 int withOutputChecked(int status);

@@ -28,6 +28,14 @@ bool isThere(const fs::path& folder)
     return openFolder(folder, error) || error != std::errc::no_such_file_or_directory;
 }
 
+// The target's line when its work could not end; false once the output is lost, when the
+// run is over.
+bool unfinishedLine(const std::string& unfinished)
+{
+    if (!unfinished.empty()) complain("non ho potuto finire: " + unfinished);
+    return !outputLost();
+}
+
 } // namespace
 
 Reader readerFor(const Target& target, bool inList)
@@ -39,7 +47,7 @@ Reader readerFor(const Target& target, bool inList)
 int checkOne(const Target& target)
 {
     const ReaderScope scope(readerFor(target));
-    return runAs(target.user, [&] {
+    return runAs(target.folder, [&] {
         const Verdict verdict = checkLesson(target.folder);
         if (verdict.done) {
             std::cout << "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta.\n";
@@ -74,11 +82,24 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
         const Target& target = targets[i];
         // A line of the list for what goes wrong, in text; stderr keeps a table whole.
         const ReaderScope scope(readerFor(target, format == ReportFormat::Text));
-        const int status = runAs(target.user, [&] {
-            const Verdict verdict = checkLesson(target.folder);
-            std::cout << reportRow(format, learnerRow(computer, target, verdict), i == 0, false);
-            return verdict.done ? 0 : 1;
-        });
+        std::string unfinished;
+        const int status = runAs(
+            target.folder,
+            [&] {
+                const Verdict verdict = checkLesson(target.folder);
+                std::cout << reportRow(format, learnerRow(computer, target, verdict), i == 0,
+                                       false);
+                return verdict.done ? 0 : 1;
+            },
+            unfinished);
+        if (!unfinished.empty()) {
+            std::cout << reportRow(format,
+                                   {computer, target.owner, shown(target.folder),
+                                    LearnerState::NotChecked, "non ho potuto finire: " + unfinished,
+                                    0},
+                                   i == 0, false);
+        }
+        if (outputLost()) return 1;
         if (status == 0) ++done;
     }
     const std::string summary =
@@ -96,11 +117,16 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
     std::size_t reset = 0;
     for (const Target& target : targets) {
         const ReaderScope scope(readerFor(target, true));
-        const int status = runAs(target.user, [&] {
-            if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
-            tell("cartella non preparata, la lascio com'è");
-            return 2;
-        });
+        std::string unfinished;
+        const int status = runAs(
+            target.folder,
+            [&] {
+                if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
+                tell("cartella non preparata, la lascio com'è");
+                return 2;
+            },
+            unfinished);
+        if (!unfinishedLine(unfinished)) return 1;
         if (status != 2) ++prepared;
         if (status == 0) ++reset;
     }

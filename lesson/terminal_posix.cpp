@@ -2,6 +2,7 @@
 
 #include "messages.h"
 #include "platform.h"
+#include "posix_users.h"
 
 #include <cerrno>
 #include <chrono>
@@ -67,7 +68,7 @@ std::optional<fs::path> findProgram(std::string_view name)
         if (!folder.is_absolute()) continue;
         const fs::path candidate = folder / name;
         std::error_code error;
-        if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+        if (fs::is_regular_file(candidate, error) && ::eaccess(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
     return std::nullopt;
@@ -89,7 +90,7 @@ void putOnPath(const fs::path& programFolder)
 
 std::string loginShell()
 {
-    const passwd* entry = ::getpwuid(::getuid());
+    const passwd* entry = ::getpwuid(::geteuid());
     return entry && entry->pw_shell && *entry->pw_shell ? entry->pw_shell : "/bin/sh";
 }
 
@@ -105,6 +106,7 @@ bool started(const fs::path& program, std::vector<std::string> args, const fs::p
     const pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
+        leaveRootForGood();
         ::setsid();
         std::signal(SIGPIPE, SIG_DFL);
         if (::chdir(folder.c_str()) == 0) ::execv(program.c_str(), argv.data());

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -79,8 +84,8 @@ protected:
 
     // The launcher in a mount namespace whose account database is the scratch one, started
     // by the teacher with sudo, in a locale that orders names otherwise.
-    LauncherResult launcher(const std::vector<std::string>& args,
-                            std::optional<std::string> typed = std::nullopt) const
+    LauncherCall classCall(const std::vector<std::string>& args,
+                           std::optional<std::string> typed = std::nullopt) const
     {
         LauncherCall call{{"-m", "sh", "-c",
                            "for f in passwd group login.defs; do mount --bind \"$1/$f\" "
@@ -90,7 +95,13 @@ protected:
         call.program = "/usr/bin/unshare";
         call.environment = {"SUDO_UID=" + std::to_string(kTeacher), "LC_ALL=C"};
         call.terminalInput = std::move(typed);
-        return runLauncher(call);
+        return call;
+    }
+
+    LauncherResult launcher(const std::vector<std::string>& args,
+                            std::optional<std::string> typed = std::nullopt) const
+    {
+        return runLauncher(classCall(args, std::move(typed)));
     }
 
     ScratchFolder scratch;
@@ -193,6 +204,139 @@ TEST_F(WholeClass, RootDoesNotMakeAMissingHomeAsItsOwn)
                               lesson("ospite").string() + "\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(fs::exists(home));
+}
+
+// The class call with a learner's loop beside the launcher (signalling_learner.cpp), in a
+// space of process numbers of their own: other tests that run meanwhile use the same
+// learners' numbers, and stay out of its reach. The launcher starts once the loop runs, and
+// its end ends the loop.
+LauncherCall withSignallingLearner(LauncherCall call, uid_t learner, int signal)
+{
+    // "-m sh -c SCRIPT sh FOLDER LAUNCHER ARGS...": the same script, after the loop's start.
+    std::vector<std::string> args = {
+        "-m", "-p", "-f", "--mount-proc", "sh", "-c",
+        "ready=$1/loop-ready; rm -f \"$ready\"; mkfifo \"$ready\" || exit 9; " SIGNALLING_LEARNER
+        " " + std::to_string(learner) + " " + std::to_string(signal) +
+            " >\"$ready\" & read -r up <\"$ready\" || exit 9; " + call.args[3]};
+    args.insert(args.end(), call.args.begin() + 4, call.args.end());
+    call.args = std::move(args);
+    return call;
+}
+
+struct Signalled {
+    std::string name;
+    int signal;
+    std::vector<std::string> args;
+};
+
+inline void PrintTo(const Signalled& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const Signalled kSignalled[] = {
+    {"StoppedCheck", SIGSTOP, {"controlla", "--classe"}},
+    {"KilledCheck", SIGKILL, {"controlla", "--classe"}},
+    {"LimitedCheck", 0, {"controlla", "--classe"}},
+    {"StoppedReset", SIGSTOP, {"azzera", "--classe", "--si"}},
+    {"KilledReset", SIGKILL, {"azzera", "--classe", "--si"}},
+    {"LimitedReset", 0, {"azzera", "--classe", "--si"}},
+};
+
+class SignallingLearner : public WholeClass, public testing::WithParamInterface<Signalled> {};
+
+// Every run ends as it ends without the learner's signals, every line and the count alike.
+TEST_P(SignallingLearner, StopsNoLineAndNoRun)
+{
+    const Signalled& row = GetParam();
+    launcher(row.args);
+    const LauncherResult unsignalled = launcher(row.args);
+    for (int run = 0; run < 5; ++run) {
+        const LauncherResult result =
+            runLauncher(withSignallingLearner(classCall(row.args), 4243, row.signal));
+        ASSERT_FALSE(result.hung) << result.out;
+        EXPECT_EQ(result.out, unsignalled.out) << result.err;
+        EXPECT_EQ(result.status, unsignalled.status) << result.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Class, SignallingLearner, testing::ValuesIn(kSignalled),
+                         [](const auto& info) { return info.param.name; });
+
+// What stops or kills the process working for a learner (root, the memory's guard) leaves
+// that learner's line, saying so, and the count without them.
+struct Interrupted {
+    std::string name;
+    int signal;
+    std::string why;
+};
+
+class InterruptedWork : public WholeClass, public testing::WithParamInterface<Interrupted> {};
+
+TEST_P(InterruptedWork, GetsTheLearnersLineAndCount)
+{
+    // Anna's work waits for her folder's lock, held here, while the signal comes.
+    const int held = ::open(lesson("anna").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const LauncherCall call = classCall({"azzera", "--classe", "3B", "--si"});
+    StartOptions options;
+    options.environment = call.environment;
+    ToolProcess launcher(call.program, call.args, call.workingFolder, options);
+    // The launcher's child, once the shell that mounts the account database is the launcher.
+    const std::string process = "/proc/" + std::to_string(launcher.pid());
+    const std::string children = process + "/task/" + std::to_string(launcher.pid()) + "/children";
+    pid_t child = 0;
+    for (int wait = 0; wait < 5000 && child == 0; ++wait) {
+        if (readFile(process + "/comm") == "grix-lezione\n")
+            std::istringstream(readFile(children)) >> child;
+        if (child == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(child, 0);
+    ::kill(child, GetParam().signal);
+    const ToolResult result = launcher.finish(std::chrono::seconds(30));
+    ::close(held);
+    EXPECT_TRUE(result.out.starts_with(line("anna", "non ho potuto finire: il processo che "
+                                                    "lavorava sulla cartella è stato " +
+                                                        GetParam().why)))
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with("File lmhosts iniziale a posto in 1 cartella su 2.\n"))
+        << result.out;
+    EXPECT_EQ(result.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Class, InterruptedWork,
+    testing::Values(Interrupted{"Stopped", SIGSTOP, "fermato dal segnale SIGSTOP"},
+                    Interrupted{"Killed", SIGKILL, "chiuso dal segnale SIGKILL"}),
+    [](const auto& info) { return info.param.name; });
+
+// An account whose home is another learner's: root works there as the folder's owner, not
+// as the account the database names.
+TEST_F(WholeClass, IsWorkedOnAsTheFoldersOwner)
+{
+    writeFile(scratch.path() / "passwd", readFile(scratch.path() / "passwd") +
+                                             "copia:x:4250:4250::" + home("anna").string() +
+                                             ":/bin/sh\n");
+    writeFile(lesson("anna") / "windows" / "lmhosts", "prova\n");
+    const LauncherResult result = launcher({"azzera", "--classe", "--si"});
+    EXPECT_EQ((result.out + result.err).find("permesso negato"), std::string::npos)
+        << result.out << result.err;
+    for (const char* name : {"lmhosts", "lmhosts-vecchio"}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat((lesson("anna") / "windows" / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_uid, 4243u) << name;
+    }
+}
+
+TEST_F(WholeClass, EndsAtTheFirstLostLineWithOneLine)
+{
+    LauncherCall call = classCall({"controlla", "--classe"});
+    call.start = Start::WithReaderGone;
+    const LauncherResult result = runLauncher(call);
+    EXPECT_EQ(result.err,
+              "grix-lezione: non riesco a scrivere sull'uscita standard: chi la leggeva l'ha "
+              "chiusa.\n");
+    EXPECT_EQ(result.status, 1);
 }
 
 } // namespace

@@ -57,6 +57,7 @@ LauncherResult runLauncher(const LauncherCall& call)
     options.terminalInput = call.terminalInput;
     options.environment = call.environment;
     options.asUser = call.asUser;
+    options.start = call.start;
     return ToolProcess(program, call.args, call.workingFolder, options).finish(kTimeout);
 }
 

@@ -22,6 +22,7 @@ struct LauncherCall {
     // When set, the launcher runs as this user number (the test must be root).
     std::optional<uid_t> asUser = std::nullopt;
     std::filesystem::path program = LAUNCHER_PATH;
+    Start start = Start::Normally;
 };
 
 LauncherResult runLauncher(const LauncherCall& call);

@@ -109,6 +109,7 @@ TEST_P(Plants, ReachNothingOfRoots)
     const Planted& row = GetParam();
     prepared();
     row.plant(lesson(), scratch.path());
+    if (IsSkipped()) return;
     std::vector<std::string> args = row.verb;
     args.push_back(lesson().string());
     const LauncherResult result = runLauncher({args});
@@ -134,7 +135,54 @@ void linkFolder(const fs::path& link, const fs::path& target)
     ::lchown(link.c_str(), kLearner, kLearner);
 }
 
+// A file far beyond any lesson file's size, mostly a hole, that the learner may read but not
+// give a second name (it is root's), so that keeping it means copying it.
+void plantHugeRootFile(const fs::path& path, std::uintmax_t size)
+{
+    if (readFile("/proc/sys/fs/protected_hardlinks") != "1\n")
+        GTEST_SKIP() << "needs fs.protected_hardlinks = 1, which refuses the learner a link";
+    fs::remove(path);
+    writeFile(path, "x");
+    fs::resize_file(path, size);
+    fs::permissions(path, fs::perms(0644));
+}
+
 const Planted kPlants[] = {
+    {"HostsFarBeyondALessonFileIsNotCopied",
+     {"azzera", "--si"},
+     [](const fs::path& lesson, const fs::path&) {
+         plantHugeRootFile(lesson / "windows" / "lmhosts", std::uintmax_t(2) << 30);
+     },
+     1,
+     "è molto più grande di qualsiasi file della lezione (più di 1 MiB) e non lo copio"},
+    {"ReadmeFarBeyondALessonFileIsNotCopied",
+     {"prepara"},
+     [](const fs::path& lesson, const fs::path&) {
+         plantHugeRootFile(lesson / "comandi" / "LEGGIMI.txt", std::uintmax_t(1) << 30);
+     },
+     1,
+     "è molto più grande di qualsiasi file della lezione (più di 1 MiB) e non lo copio"},
+    {"AThousandOldCopiesAlready",
+     {"azzera", "--si"},
+     [](const fs::path& lesson, const fs::path&) {
+         const fs::path windows = lesson / "windows";
+         writeFile(windows / "lmhosts", "prova\n");
+         writeFile(windows / "lmhosts-vecchio", "");
+         giveTo(windows / "lmhosts-vecchio", kLearner);
+         for (int number = 2; number <= 1000; ++number)
+             fs::create_hard_link(windows / "lmhosts-vecchio",
+                                  windows / ("lmhosts-vecchio-" + std::to_string(number)));
+     },
+     1,
+     "accanto ci sono già 1000 copie vecchie: cancellane qualcuna e riprova"},
+    {"BlanksFarBeyondALessonFileBeforeTheEntry",
+     {"controlla"},
+     [](const fs::path& lesson, const fs::path&) {
+         writeFile(lesson / "windows" / "lmhosts", std::string(std::size_t(2) << 20, '\n') +
+                                                       TEST_SERVER_ADDRESS + " SERVER #PRE\n");
+     },
+     1,
+     "il file comincia con più di 64 KiB di spazi e righe vuote"},
     {"HostsLinkedToARootOnlyFile",
      {"controlla"},
      [](const fs::path& lesson, const fs::path& scratch) {
@@ -297,5 +345,44 @@ TEST_P(Swapped, FolderNeverLetsRootWriteInRootsFolder)
 
 INSTANTIATE_TEST_SUITE_P(Root, Swapped, testing::Values("lezione", "windows"),
                          [](const auto& info) { return info.param; });
+
+// A class folder of root's that the learners' group may change (as /srv/aula with mode
+// 2775), with a learner's lesson that root laid out as root: the learner swaps that folder
+// with a link to a folder of root's, while root checks, resets and lays out the lesson
+// through that path.
+TEST_F(LearnersHome, AClassFolderSwappedMidPathNeverLetsRootWorkAsRoot)
+{
+    const fs::path classroom = scratch.path() / "aula";
+    fs::create_directory(classroom);
+    ASSERT_EQ(::chown(classroom.c_str(), 0, kLearner), 0);
+    fs::permissions(classroom, fs::perms(02775));
+    const fs::path own = classroom / "mallory";
+    fs::create_directory(own);
+    const fs::path path = own / "lezione-grix";
+    ASSERT_EQ(runLauncher({{"prepara", path.string()}}).status, 0);
+    const fs::path rootsHome = scratch.path() / "casa-di-root";
+    fs::create_directory(rootsHome);
+    fs::copy(rootLesson(), rootsHome / "lezione-grix", fs::copy_options::recursive);
+    const fs::path rootsHosts = rootsHome / "lezione-grix" / "windows" / "lmhosts";
+    const FileState rootsBefore = stateOf(rootsHosts);
+    const std::vector<std::string> treeBefore = treeOf(rootsHome);
+    {
+        Swapper swapper(own, rootsHome);
+        for (int run = 0; run < 150; ++run) {
+            const std::vector<std::string> args =
+                run % 3 == 0   ? std::vector<std::string>{"controlla", path.string()}
+                : run % 3 == 1 ? std::vector<std::string>{"azzera", "--si", path.string()}
+                               : std::vector<std::string>{"prepara", path.string()};
+            const LauncherResult result = runLauncher({args});
+            ASSERT_TRUE(result.status == 0 || result.status == 1) << result.err;
+            EXPECT_EQ((result.out + result.err).find("segreto"), std::string::npos) << result.out;
+        }
+    }
+    if (fs::is_symlink(own))
+        ::renameat2(AT_FDCWD, own.c_str(), AT_FDCWD, (classroom / "scambio").c_str(),
+                    RENAME_EXCHANGE);
+    EXPECT_EQ(stateOf(rootsHosts), rootsBefore);
+    EXPECT_EQ(treeOf(rootsHome), treeBefore);
+}
 
 } // namespace

@@ -78,6 +78,23 @@ grix_install_packages() {
         echo "Check the network and the apt sources, or install them by hand: apt-get install -y $missing" >&2
         exit 1
     fi
+    case " $missing " in
+    *" openssh-server "*) grix_keep_ssh_server_off "$sudo" ;;
+    esac
+}
+
+# Installing openssh-server starts the machine's own SSH server and has it start at every
+# boot. The tests start servers of their own on the loopback and need only the program, so
+# a server that these scripts installed is stopped and left off, as the machine had it.
+grix_keep_ssh_server_off() {
+    local sudo=$1
+    echo "Stopping the SSH server that openssh-server started: the tests start their own."
+    if [ -d /run/systemd/system ]; then
+        $sudo systemctl disable --now ssh.service ssh.socket >/dev/null 2>&1 || true
+    elif command -v update-rc.d >/dev/null 2>&1; then
+        $sudo invoke-rc.d ssh stop >/dev/null 2>&1 || true
+        $sudo update-rc.d ssh disable >/dev/null 2>&1 || true
+    fi
 }
 
 # The names among those given that the package lists do not know.
