@@ -16,6 +16,10 @@ for e2e_tool in Xvfb xdotool xprop xwininfo; do
         { echo "$e2e_tool is missing: apt-get install xvfb xdotool x11-utils" >&2; exit 1; }
 done
 
+# A UTF-8 locale of the plays' own: under the C locale (a bare CI shell) Qt 6.8 writes four
+# lines about it on standard error, which the plays read.
+export LC_ALL=C.UTF-8
+
 e2e_work=$(mktemp -d)
 e2e_pids=()
 # A home and settings of the play's own: what the machine's user configured, or what else
@@ -32,7 +36,7 @@ echo "user-db:user" >"$e2e_work/dconf-profile"
 export DCONF_PROFILE=$e2e_work/dconf-profile
 e2e_app=
 # Named in every failure: the scenario or the row being played.
-e2e_label=
+test_case=
 
 e2e_cleanup() {
     local pid
@@ -41,12 +45,9 @@ e2e_cleanup() {
     rm -rf "$e2e_work"
 }
 trap e2e_cleanup EXIT
-trap 'echo "FAIL${e2e_label:+ ($e2e_label)}: line $LINENO: $BASH_COMMAND" >&2' ERR
-
-fail() {
-    echo "FAIL${e2e_label:+ ($e2e_label)}: $*" >&2
-    exit 1
-}
+trap 'echo "FAIL${test_case:+ ($test_case)}: line $LINENO: $BASH_COMMAND" >&2' ERR
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/expect.sh"
 
 # Retries the command for up to $1 seconds.
 wait_until() {

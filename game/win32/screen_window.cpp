@@ -1,7 +1,9 @@
 #include "screen_window.h"
 
 #include "banner.h"
+#include "com.h"
 #include "controls.h"
+#include "display_font.h"
 #include "label_drawing.h"
 #include "taskbar.h"
 #include "wide_text.h"
@@ -13,6 +15,17 @@ namespace {
 using grix::ui::Control;
 using grix::ui::ControlKind;
 using grix::ui::WindowDescription;
+
+// What only the screens need, loaded with the first of them so that the dialog maps sooner:
+// their lettering, and COM for the banner's decoder and the task bar.
+void prepareScreens()
+{
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    startCom();
+    installDisplayFont();
+}
 
 void fitToWorkArea(HWND screen, MINMAXINFO& limits)
 {
@@ -64,16 +77,19 @@ void paintPictures(HWND screen, const WindowDescription& description)
 
 HWND createScreenWindow(const wchar_t* className, const WindowDescription& description)
 {
+    prepareScreens();
     // A hidden owner, shared by both screens, keeps them out of the task bar; Alt+Tab lists
     // the one of them last active in its place, as it does for any hidden window's popups
     // (tool windows it would leave out). Desktops also treat owned windows as the program's
     // dialogs: they give the keyboard back to the credits when the end screen closes.
     static HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                         GetModuleHandleW(nullptr), nullptr);
-    // The layout is unscaled from the top left.
+    // The layout is unscaled from the top left. Maximized already while hidden, so that a
+    // screen can be shown as it is, without being activated.
     const int dpi = dotsPerInch(nullptr);
     return CreateWindowExW(
-        0, className, widen(description.caption).c_str(), WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT,
+        0, className, widen(description.caption).c_str(),
+        WS_POPUP | WS_CLIPSIBLINGS | WS_MAXIMIZE, CW_USEDEFAULT,
         CW_USEDEFAULT, pixels(description.clientWidth, dpi), pixels(description.clientHeight, dpi),
         owner, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
@@ -85,6 +101,12 @@ void showScreen(HWND screen, const WindowDescription& description)
     SetWindowPos(screen, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(screen);
     SetFocus(controlWindow(screen, description, grix::ui::kCloseButton));
+}
+
+void showScreenBeneath(HWND screen)
+{
+    ShowWindow(screen, SW_SHOWNA);
+    keepOutOfTaskbar(screen);
 }
 
 bool handleScreenMessage(HWND screen, const WindowDescription& description, UINT message,
