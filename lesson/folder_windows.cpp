@@ -1,11 +1,11 @@
 #include "folder.h"
 
+#include "folder_scratch.h"
 #include "windows_rules.h"
 #include "windows_support.h"
 
 #include <aclapi.h>
 #include <cstring>
-#include <random>
 #include <vector>
 #include <winternl.h>
 
@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::wstring_view kScratchPrefix = L".grix-nuovo-";
-constexpr std::wstring_view kOldScratchPrefix = L"lmhosts.nuovo-";
-constexpr std::size_t kOldScratchTail = 6;
 // Held with no sharing while a launcher changes the folder, and gone when it closes.
 constexpr std::wstring_view kLockName = L".grix-lezione-in-uso";
 
@@ -199,24 +196,14 @@ void removeOpen(HANDLE file)
     SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-std::wstring scratchName()
-{
-    static std::mt19937 random{std::random_device{}()};
-    constexpr std::wstring_view kLetters = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::wstring name(kScratchPrefix);
-    for (int i = 0; i < 8; ++i)
-        name += kLetters[random() % kLetters.size()];
-    return name;
-}
-
 // A new file under a scratch name, written and flushed to the disk, still open (so it can
 // be renamed by its handle).
 HANDLE writeScratch(const Folder& folder, std::string_view bytes, std::error_code& error)
 {
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        file = openAt(handleOf(folder), scratchName(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                      FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
+        file = openAt(handleOf(folder), widened(scratchName()), GENERIC_WRITE | DELETE,
+                      FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
         if (file == INVALID_HANDLE_VALUE && error != std::errc::file_exists) return file;
     }
     if (file == INVALID_HANDLE_VALUE) return file;
@@ -251,25 +238,9 @@ HANDLE openEntry(const Folder& folder, std::wstring_view name, std::error_code& 
 
 } // namespace
 
-Folder::~Folder()
+void closeSystemHandle(std::intptr_t handle)
 {
-    if (fd != kClosed) CloseHandle(handleOf(fd));
-}
-
-Folder::Folder(Folder&& other) noexcept : fd(other.fd), shownPath(std::move(other.shownPath))
-{
-    other.fd = kClosed;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept
-{
-    if (this != &other) {
-        if (fd != kClosed) CloseHandle(handleOf(fd));
-        fd = other.fd;
-        shownPath = std::move(other.shownPath);
-        other.fd = kClosed;
-    }
-    return *this;
+    CloseHandle(handleOf(handle));
 }
 
 std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
@@ -423,11 +394,6 @@ EntryKind entryKind(const Folder& folder, std::string_view name)
     return facts.onDisk ? EntryKind::File : EntryKind::Other;
 }
 
-FileReader::~FileReader()
-{
-    if (fd != Folder::kClosed) CloseHandle(handleOf(fd));
-}
-
 std::ptrdiff_t FileReader::read(char* buffer, std::size_t size)
 {
     DWORD got = 0;
@@ -473,13 +439,17 @@ std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name
     return std::nullopt;
 }
 
-std::error_code createFile(const Folder& folder, std::string_view name, std::string_view bytes)
+namespace {
+
+// A new file put under the name by renaming its scratch file; without `replace` the rename
+// never replaces, and gives file_exists when the name is taken.
+std::error_code putFile(const Folder& folder, std::string_view name, std::string_view bytes,
+                        bool replace)
 {
     std::error_code error;
     HANDLE scratch = writeScratch(folder, bytes, error);
     if (scratch == INVALID_HANDLE_VALUE) return error;
-    // A rename that never replaces: file_exists when the name is taken.
-    error = nameInFolder(scratch, folder, widened(name), false, false);
+    error = nameInFolder(scratch, folder, widened(name), replace, false);
     if (error)
         dropScratch(scratch);
     else
@@ -487,17 +457,16 @@ std::error_code createFile(const Folder& folder, std::string_view name, std::str
     return error;
 }
 
+} // namespace
+
+std::error_code createFile(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    return putFile(folder, name, bytes, false);
+}
+
 std::error_code replaceFile(const Folder& folder, std::string_view name, std::string_view bytes)
 {
-    std::error_code error;
-    HANDLE scratch = writeScratch(folder, bytes, error);
-    if (scratch == INVALID_HANDLE_VALUE) return error;
-    error = nameInFolder(scratch, folder, widened(name), true, false);
-    if (error)
-        dropScratch(scratch);
-    else
-        CloseHandle(scratch);
-    return error;
+    return putFile(folder, name, bytes, true);
 }
 
 std::error_code replaceKeepingOld(const Folder& folder, std::string_view name,
@@ -576,10 +545,7 @@ void removeScratchFiles(const Folder& folder)
             const auto* item = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer.data() + at);
             const std::wstring_view itemName(item->FileName,
                                              item->FileNameLength / sizeof(wchar_t));
-            if (itemName.starts_with(kScratchPrefix) ||
-                (itemName.starts_with(kOldScratchPrefix) &&
-                 itemName.size() == kOldScratchPrefix.size() + kOldScratchTail))
-                leftovers.emplace_back(itemName);
+            if (isScratchName(narrowed(itemName))) leftovers.emplace_back(itemName);
             if (item->NextEntryOffset == 0) break;
             at += item->NextEntryOffset;
         }
@@ -641,9 +607,4 @@ FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
     // Only another launcher's lock is held unshared, or is going as that launcher ends;
     // anything else of that name leaves nowhere to put one.
     return error == std::errc::device_or_resource_busy ? Attempt::Busy : Attempt::NoLocksHere;
-}
-
-FolderLock::~FolderLock()
-{
-    if (fd != Folder::kClosed) CloseHandle(handleOf(fd));
 }
