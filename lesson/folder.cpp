@@ -3,7 +3,7 @@
 #include "folder.h"
 
 #include "folder_scratch.h"
-#include "platform.h"
+#include "path_text.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,9 +2,10 @@
 
 #include "folder.h"
 #include "kit_place.h"
+#include "kit_programs.h"
 #include "lesson_layout.h"
 #include "messages.h"
-#include "platform.h"
+#include "path_text.h"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,17 @@
 // grix-lezione: lays out, resets and checks learners' lesson folders, and opens one.
 #include "accounts.h"
+#include "caller.h"
+#include "command_quoting.h"
+#include "home_folder.h"
 #include "kit_data.h"
 #include "lab_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
-#include "platform.h"
+#include "path_text.h"
+#include "platform_texts.h"
+#include "program_arguments.h"
 #include "reports.h"
+#include "standard_streams.h"
 #include "targets.h"
 #include "terminal.h"
 
