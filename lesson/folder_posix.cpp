@@ -318,9 +318,9 @@ void pinFolder(const fs::path& path, int fd)
     pinned = {true, path.native(), info.st_dev, info.st_ino};
 }
 
-void closeSystemHandle(std::intptr_t handle)
+void closeSystemHandle(SystemHandle handle)
 {
-    ::close(static_cast<int>(handle));
+    ::close(handle);
 }
 
 std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
@@ -544,6 +544,6 @@ FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
 {
     if (fd < 0) fd = ::openat(folder.handle(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Attempt::Failed;
-    if (::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0) return Attempt::Taken;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Attempt::Taken;
     return errno == EWOULDBLOCK || errno == EINTR ? Attempt::Busy : Attempt::NoLocksHere;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "system_handle.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,4 +15,4 @@ std::string scratchName();
 bool isScratchName(std::string_view name);
 
 // Closes a handle of the system's own (folder_posix.cpp, folder_windows.cpp).
-void closeSystemHandle(std::intptr_t handle);
+void closeSystemHandle(SystemHandle handle);

@@ -29,21 +29,6 @@ constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr ACCESS_MASK kFolderAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL;
 
-HANDLE handleOf(std::intptr_t value)
-{
-    return reinterpret_cast<HANDLE>(value);
-}
-
-HANDLE handleOf(const Folder& folder)
-{
-    return handleOf(folder.handle());
-}
-
-std::intptr_t valueOf(HANDLE handle)
-{
-    return reinterpret_cast<std::intptr_t>(handle);
-}
-
 // One name, not a path: nothing may lead out of the folder.
 bool isOneName(std::wstring_view name)
 {
@@ -182,7 +167,7 @@ std::error_code nameInFolder(HANDLE file, const Folder& folder, std::wstring_vie
                                       name.size() * sizeof(wchar_t));
     auto* information = reinterpret_cast<FILE_LINK_INFORMATION*>(buffer.data());
     information->ReplaceIfExists = replace;
-    information->RootDirectory = handleOf(folder);
+    information->RootDirectory = folder.handle();
     information->FileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
     std::memcpy(information->FileName, name.data(), name.size() * sizeof(wchar_t));
     return setInformation(file, information, buffer.size(),
@@ -202,7 +187,7 @@ HANDLE writeScratch(const Folder& folder, std::string_view bytes, std::error_cod
 {
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        file = openAt(handleOf(folder), widened(scratchName()), GENERIC_WRITE | DELETE,
+        file = openAt(folder.handle(), widened(scratchName()), GENERIC_WRITE | DELETE,
                       FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
         if (file == INVALID_HANDLE_VALUE && error != std::errc::file_exists) return file;
     }
@@ -232,15 +217,15 @@ void dropScratch(HANDLE scratch)
 // The entry itself, for renaming it or giving it another name.
 HANDLE openEntry(const Folder& folder, std::wstring_view name, std::error_code& error)
 {
-    return openAt(handleOf(folder), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
+    return openAt(folder.handle(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
                   error);
 }
 
 } // namespace
 
-void closeSystemHandle(std::intptr_t handle)
+void closeSystemHandle(SystemHandle handle)
 {
-    CloseHandle(handleOf(handle));
+    CloseHandle(handle);
 }
 
 std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
@@ -267,20 +252,20 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
         at = next;
     }
     error.clear();
-    return Folder(valueOf(at), path);
+    return Folder(at, path);
 }
 
 std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name, bool make,
                                     std::error_code& error)
 {
     const std::wstring entry = widened(name);
-    HANDLE folder = openAt(handleOf(parent), entry, kFolderAccess, kShareAll,
+    HANDLE folder = openAt(parent.handle(), entry, kFolderAccess, kShareAll,
                            make ? FILE_OPEN_IF : FILE_OPEN, make ? FILE_DIRECTORY_FILE : 0, error);
     if (error == std::errc::not_a_directory || (make && error == std::errc::file_exists)) {
         // A file of that name, or a reparse point that is not a folder.
         error = std::make_error_code(std::errc::not_a_directory);
         folder =
-            openAt(handleOf(parent), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, error);
+            openAt(parent.handle(), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, error);
         if (folder != INVALID_HANDLE_VALUE) folder = keptIfFolder(folder, error);
         if (folder != INVALID_HANDLE_VALUE) {
             CloseHandle(folder);
@@ -293,7 +278,7 @@ std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name,
     folder = keptIfFolder(folder, error);
     if (folder == INVALID_HANDLE_VALUE) return std::nullopt;
     error.clear();
-    return Folder(valueOf(folder), parent.path() / entry);
+    return Folder(folder, parent.path() / entry);
 }
 
 namespace {
@@ -303,7 +288,7 @@ PSID ownerOf(const Folder& folder, PSECURITY_DESCRIPTOR& descriptor)
 {
     PSID owner = nullptr;
     descriptor = nullptr;
-    if (GetSecurityInfo(handleOf(folder), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+    if (GetSecurityInfo(folder.handle(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                         nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return nullptr;
     return owner;
@@ -362,8 +347,7 @@ bool mayWriteIn(const Folder& folder)
     std::error_code error;
     UNICODE_STRING empty{0, 0, nullptr};
     OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &empty, OBJ_CASE_INSENSITIVE, handleOf(folder),
-                               nullptr);
+    InitializeObjectAttributes(&attributes, &empty, OBJ_CASE_INSENSITIVE, folder.handle(), nullptr);
     IO_STATUS_BLOCK io{};
     HANDLE again = nullptr;
     const NTSTATUS status =
@@ -380,7 +364,7 @@ bool mayWriteIn(const Folder& folder)
 EntryKind entryKind(const Folder& folder, std::string_view name)
 {
     std::error_code error;
-    HANDLE entry = openAt(handleOf(folder), widened(name), FILE_READ_ATTRIBUTES, kShareAll,
+    HANDLE entry = openAt(folder.handle(), widened(name), FILE_READ_ATTRIBUTES, kShareAll,
                           FILE_OPEN, 0, error);
     if (entry == INVALID_HANDLE_VALUE)
         return error == std::errc::no_such_file_or_directory ? EntryKind::Missing
@@ -398,7 +382,7 @@ std::ptrdiff_t FileReader::read(char* buffer, std::size_t size)
 {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (!ReadFile(handleOf(fd), buffer, wanted, &got, nullptr)) return -1;
+    if (!ReadFile(fd, buffer, wanted, &got, nullptr)) return -1;
     return static_cast<std::ptrdiff_t>(got);
 }
 
@@ -409,7 +393,7 @@ std::ptrdiff_t FileReader::readAt(std::uint64_t offset, char* buffer, std::size_
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (!ReadFile(handleOf(fd), buffer, wanted, &got, &at))
+    if (!ReadFile(fd, buffer, wanted, &got, &at))
         return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
     return static_cast<std::ptrdiff_t>(got);
 }
@@ -418,7 +402,7 @@ std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name
                                      std::error_code& error)
 {
     // Links are refused whatever the caller asks: see the top of this file.
-    HANDLE file = openAt(handleOf(folder), widened(name), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
+    HANDLE file = openAt(folder.handle(), widened(name), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
                          kShareAll, FILE_OPEN, 0, error);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     Facts facts;
@@ -433,7 +417,7 @@ std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name
     } else if (facts.links > 1) {
         error = std::make_error_code(std::errc::too_many_links);
     } else {
-        return FileReader(valueOf(file));
+        return FileReader(file);
     }
     CloseHandle(file);
     return std::nullopt;
@@ -538,7 +522,7 @@ void removeScratchFiles(const Folder& folder)
     std::vector<std::wstring> leftovers;
     std::vector<unsigned char> buffer(64 * 1024);
     FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
-    while (GetFileInformationByHandleEx(handleOf(folder), kind, buffer.data(),
+    while (GetFileInformationByHandleEx(folder.handle(), kind, buffer.data(),
                                         static_cast<DWORD>(buffer.size()))) {
         kind = FileFullDirectoryInfo;
         for (std::size_t at = 0;;) {
@@ -564,7 +548,7 @@ namespace {
 
 HANDLE openLockFile(const Folder& folder, std::error_code& error)
 {
-    return openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
+    return openAt(folder.handle(), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
                   FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, error);
 }
 
@@ -573,7 +557,7 @@ HANDLE openLockFile(const Folder& folder, std::error_code& error)
 bool clearedReadOnlyLock(const Folder& folder)
 {
     std::error_code error;
-    HANDLE lock = openAt(handleOf(folder), kLockName, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+    HANDLE lock = openAt(folder.handle(), kLockName, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                          kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
     if (lock == INVALID_HANDLE_VALUE) return false;
     FILE_BASIC_INFO basic{};
@@ -601,7 +585,7 @@ FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
         clearedReadOnlyLock(folder))
         lock = openLockFile(folder, error);
     if (lock != INVALID_HANDLE_VALUE) {
-        fd = valueOf(lock);
+        fd = lock;
         return Attempt::Taken;
     }
     // Only another launcher's lock is held unshared, or is going as that launcher ends;
