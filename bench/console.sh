@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Console tools against their floor, side by side in one run:
-#  - start to exit on every path without a pause, against a minimal C program that writes
-#    the same bytes in one write (goal: at most 1.2x);
+#  - start to exit on every path without a pause, against a minimal static C program that
+#    writes the same bytes in one write (goal: at most 1.05x), and the tools' sizes;
 #  - each pause's overshoot, against a C program that sleeps the same time and then writes
 #    the same bytes (goal: the tool's time past the pause under 2 ms; tool-floor is what the
 #    tool adds to the least any program can take).
@@ -44,7 +44,7 @@ make_floor() { # NAME PAUSE_MS DIRECTORY COMMAND...
         echo '    return write(1, bytes, sizeof bytes - 1) < 0;'
         echo '}'
     } >"$work/floors/$name.c"
-    gcc -O2 -o "$work/floors/$name" "$work/floors/$name.c"
+    gcc -O2 -static -o "$work/floors/$name" "$work/floors/$name.c"
 }
 
 echo "Console tools, start to exit without a pause: median of $rounds paired runs"
@@ -70,6 +70,14 @@ no_pause_case "Grixnet (help)" "$lesson" "$grixnet"
 no_pause_case "Grixnet view" "$lesson" "$grixnet" view
 no_pause_case "Grixnet view \\\\SERVER" "$lesson" "$grixnet" view '\\SERVER'
 no_pause_case "Grixnet a b c (nothing)" "$lesson" "$grixnet" a b c
+
+echo
+echo "Sizes, wholly static, as built and stripped as the packages ship them:"
+for tool in "$grixstat" "$grixnbtstat" "$grixnet"; do
+    strip -o "$work/stripped" "$tool"
+    printf '  %-12s %5d KiB, stripped %5d KiB\n' "$(basename "$tool")" \
+        $(($(stat -c %s "$tool") / 1024)) $(($(stat -c %s "$work/stripped") / 1024))
+done
 
 echo
 echo "Pauses, time past the nominal pause (start and exit included): median of $pause_rounds paired runs"

@@ -110,6 +110,10 @@ install(FILES
 install(FILES "${CMAKE_CURRENT_LIST_DIR}/examples/grix-lezione.sudoers"
     DESTINATION "${grix_doc_dir}/examples")
 
+# Read by lintian: what it would misread in this package, and why.
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME grix)
+
 set(CPACK_GENERATOR "DEB;TGZ")
 set(CPACK_PACKAGE_NAME grix)
 set(CPACK_PACKAGE_VENDOR "${GRIX_VENDOR}")

@@ -2,6 +2,7 @@
 // the first two passes of the cycle, when the new text was set and when it was painted,
 // against the time line counted from the screen's creation.
 
+#include "cycle_report.h"
 #include "fine.h"
 
 #include <QApplication>
@@ -10,24 +11,9 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
-
-// Times of the changes from the creation of the end screen: start at 3.5 s, then every
-// 2.5 s up to Timer11 at 31 s, Timer12 3.5 s later, and the same again from Timer1 on.
-std::vector<double> expectedChangesMs()
-{
-    std::vector<double> times{3500};
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int step = 0; step < 11; ++step)
-            times.push_back(times.back() + 2500);
-        times.push_back(times.back() + 3500);
-    }
-    return times;
-}
 
 // Records the first paint of the label after each change of its text.
 class PaintWatch : public QObject {
@@ -79,21 +65,5 @@ int main(int argc, char* argv[])
     }
     app.exec();
 
-    double worstSet = 0;
-    double worstPainted = 0;
-    // The step error is this change's own lateness: its time since the previous change
-    // against its interval.
-    std::printf("change  expected_ms  set_error_ms  painted_error_ms  step_error_ms\n");
-    for (std::size_t i = 0; i < expected.size() && i < set.size(); ++i) {
-        const double setError = set[i] - expected[i];
-        const double paintedError = i < painted.size() ? painted[i] - expected[i] : NAN;
-        const double stepError = i == 0 ? setError : setError - (set[i - 1] - expected[i - 1]);
-        worstSet = std::max(worstSet, std::fabs(setError));
-        worstPainted = std::max(worstPainted, std::fabs(paintedError));
-        std::printf("%6zu  %11.0f  %12.2f  %16.2f  %13.2f\n", i + 1, expected[i], setError,
-                    paintedError, stepError);
-    }
-    std::printf("worst: set %.2f ms, painted %.2f ms over %zu changes\n", worstSet, worstPainted,
-                set.size());
-    return set.size() == expected.size() ? 0 : 1;
+    return reportChanges(expected, set, painted);
 }

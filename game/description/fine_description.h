@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
@@ -88,6 +89,35 @@ constexpr std::size_t successorRow(std::size_t row)
         if (kMessageCycle[candidate].timer == kMessageCycle[row].next) return candidate;
     }
     throw std::logic_error("the message cycle names a timer it does not have");
+}
+
+// One change of the message line: the row whose text it shows, and when it is due, in
+// milliseconds from Fine's creation.
+struct CycleChange {
+    std::size_t row;
+    std::int64_t dueMs;
+};
+
+// How far off its time line a change may come and the cycle still keep that line; less than
+// the shortest interval, so the wait for the next change never reaches zero.
+inline constexpr std::int64_t kMostCaughtUpMs = 500;
+
+// The change the cycle starts with.
+constexpr CycleChange firstChange()
+{
+    return {kFirstRow, kMessageCycle[kFirstRow].intervalMs};
+}
+
+// The change after `shown`, which came at `nowMs`. It is due one interval after `shown` was
+// due, not after it came, so the few milliseconds each wake-up is late do not add up along
+// the cycle. After a longer stall (a suspended machine) the cycle goes on from now instead
+// of running its messages together to catch up.
+constexpr CycleChange nextChange(CycleChange shown, std::int64_t nowMs)
+{
+    const std::size_t row = successorRow(shown.row);
+    const std::int64_t offMs = nowMs - shown.dueMs;
+    const bool onTheLine = offMs > -kMostCaughtUpMs && offMs < kMostCaughtUpMs;
+    return {row, (onTheLine ? shown.dueMs : nowMs) + kMessageCycle[row].intervalMs};
 }
 
 } // namespace grix::ui::fine

@@ -8,7 +8,7 @@
 set -eu
 program=$1
 . "$(dirname "$0")/play_steps.sh"
-e2e_label=setup
+test_case=setup
 
 # Closes one screen: "end" or "credits", by its CHIUDI button or by the window manager
 # (Alt+F4). The screen is brought to the top first, as the learner would.
@@ -29,7 +29,7 @@ title_of() { [ "$1" = end ] && echo "$end_title" || echo "$credits_title"; }
 # second one a second later.
 run() {
     local first=$1 first_how=$2 second=$3 second_how=$4 moment_ms=$5
-    e2e_label="$first by $first_how, then $second by $second_how, at ${moment_ms} ms"
+    test_case="$first by $first_how, then $second by $second_how, at ${moment_ms} ms"
 
     e2e_start_program env QT_QPA_PLATFORM=xcb "$program"
     e2e_open_dialog
@@ -60,7 +60,7 @@ run() {
     wait_until 5 program_ended || fail "the program did not end after the last close"
     ended=$(now_ms)
     e2e_expect_status 0
-    echo "PASS: $e2e_label: ended $((ended - closed)) ms after the last close"
+    echo "PASS: $test_case: ended $((ended - closed)) ms after the last close"
 }
 
 e2e_start_display 1024x768

@@ -16,7 +16,7 @@ shift 3
 [ "${1:-}" = "--" ] && shift
 [ "$#" -gt 0 ] || { echo "$usage" >&2; exit 2; }
 . "$here/play_steps.sh"
-e2e_label="$desktop at $size, scale $scale"
+test_case="$desktop at $size, scale $scale"
 
 # The panels keep their settings in the play's home folder and talk over a session bus of
 # the play's own.
@@ -127,4 +127,4 @@ e2e_close_error_box
 e2e_wait_focus "$dialog"
 e2e_keys Tab Return
 e2e_expect_status 0
-echo "PASS: $e2e_label"
+echo "PASS: $test_case"

@@ -39,8 +39,10 @@ std::string shellWord(std::string_view text)
 {
     std::string word = "'";
     for (char c : text) {
-        if (c == '\'') word += "'\\''";
-        else word += c;
+        if (c == '\'')
+            word += "'\\''";
+        else
+            word += c;
     }
     return word + "'";
 }
@@ -70,8 +72,8 @@ void writeDescription(std::ostream& out)
     writeCentre(out, "end_close", control(fine::kWindow, kCloseButton));
     writeCentre(out, "credits_close", control(conclusione::kWindow, kCloseButton));
     const Twips& line = control(fine::kWindow, fine::kMessageLabel).place;
-    out << "frase_top=" << twipsToPixels(line.top)
-        << " frase_height=" << twipsToPixels(line.height) << '\n';
+    out << "frase_top=" << twipsToPixels(line.top) << " frase_height=" << twipsToPixels(line.height)
+        << '\n';
 
     const fine::CycleRow& first = fine::kMessageCycle[fine::kFirstRow];
     const fine::CycleRow& second = fine::kMessageCycle[fine::successorRow(fine::kFirstRow)];

@@ -13,7 +13,7 @@ shift
 [ "${1:-}" = "--" ] && shift
 [ "$#" -gt 0 ] || { echo "$usage" >&2; exit 2; }
 . "$here/play_steps.sh"
-e2e_label=$scenario
+test_case=$scenario
 
 # Starts the program and brings its dialog to the top, as a learner about to click does.
 open_dialog_for_clicks() {

@@ -32,7 +32,7 @@ echo "user-db:user" >"$e2e_work/dconf-profile"
 export DCONF_PROFILE=$e2e_work/dconf-profile
 e2e_app=
 # Named in every failure: the scenario or the row being played.
-e2e_label=
+test_case=
 
 e2e_cleanup() {
     local pid
@@ -41,12 +41,9 @@ e2e_cleanup() {
     rm -rf "$e2e_work"
 }
 trap e2e_cleanup EXIT
-trap 'echo "FAIL${e2e_label:+ ($e2e_label)}: line $LINENO: $BASH_COMMAND" >&2' ERR
-
-fail() {
-    echo "FAIL${e2e_label:+ ($e2e_label)}: $*" >&2
-    exit 1
-}
+trap 'echo "FAIL${test_case:+ ($test_case)}: line $LINENO: $BASH_COMMAND" >&2' ERR
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/expect.sh"
 
 # Retries the command for up to $1 seconds.
 wait_until() {

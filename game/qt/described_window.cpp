@@ -6,6 +6,7 @@
 #include "x11_desktop.h"
 
 #include <readable_background.h>
+#include <tab_order.h>
 
 #include <QCheckBox>
 #include <QColor>
@@ -16,9 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -173,16 +172,9 @@ void joinLabelsToFields(QWidget* window, const WindowDescription& description)
 
 void setTabOrder(QWidget* window, const WindowDescription& description)
 {
-    std::vector<const Control*> stops;
-    for (const Control& row : description.controls) {
-        if (row.tabIndex != grix::ui::kNoTabStop) stops.push_back(&row);
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Control* a, const Control* b) { return a->tabIndex < b->tabIndex; });
     QWidget* previous = nullptr;
-    for (const Control* row : stops) {
+    for (const Control* row : grix::ui::tabOrder(description)) {
         auto* control = controlWidget<QWidget>(window, row->name);
-        if (!(control->focusPolicy() & Qt::TabFocus)) continue; // labels never take it
         if (previous)
             QWidget::setTabOrder(previous, control);
         else

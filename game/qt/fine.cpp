@@ -14,9 +14,6 @@ namespace {
 
 namespace described = grix::ui::fine;
 
-// Less than the shortest interval, so a compensated interval never reaches zero.
-constexpr qint64 kMostCaughtUpMs = 500;
-
 } // namespace
 
 Fine::Fine()
@@ -33,8 +30,9 @@ Fine::Fine()
         timers.push_back(timer);
     }
     cycleClock.start();
-    dueMs = described::kMessageCycle[described::kFirstRow].intervalMs;
-    timers[described::kFirstRow]->start();
+    const described::CycleChange first = described::firstChange();
+    dueMs = first.dueMs;
+    timers[first.row]->start(static_cast<int>(first.dueMs));
 
     buildWindow(this, described::kWindow);
     frase = controlWidget<QLabel>(this, described::kMessageLabel);
@@ -72,13 +70,9 @@ void Fine::Timer_Timer(std::size_t row)
 {
     frase->setText(qtText(described::kMessageCycle[row].text));
     timers[row]->stop();
-    const std::size_t next = described::successorRow(row);
-    // The next interval counts from when this change was due, not from when it came, so the
-    // few milliseconds each wake-up is late do not add up along the cycle. After a longer
-    // stall (a suspended machine) the cycle goes on from now instead of catching up.
+    // Each change keeps its place on the cycle's time line, however late its timer came.
     const qint64 now = cycleClock.elapsed();
-    const qint64 lateMs = now - dueMs;
-    dueMs = (lateMs >= 0 && lateMs < kMostCaughtUpMs ? dueMs : now) +
-            described::kMessageCycle[next].intervalMs;
-    timers[next]->start(static_cast<int>(dueMs - now));
+    const described::CycleChange next = described::nextChange({row, dueMs}, now);
+    dueMs = next.dueMs;
+    timers[next.row]->start(static_cast<int>(next.dueMs - now));
 }

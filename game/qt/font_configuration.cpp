@@ -13,7 +13,10 @@ FontConfigurationReader::FontConfigurationReader()
     }
 }
 
-FontConfigurationReader::~FontConfigurationReader() { finish(); }
+FontConfigurationReader::~FontConfigurationReader()
+{
+    finish();
+}
 
 void FontConfigurationReader::finish()
 {

@@ -1,5 +1,6 @@
 #include "banner.h"
 
+#include "com.h"
 #include "resource_ids.h"
 
 #include <wincodec.h>
@@ -21,8 +22,7 @@ HBITMAP decodeBanner()
     ComPtr<IWICBitmapDecoder> decoder;
     ComPtr<IWICBitmapFrameDecode> frame;
     ComPtr<IWICFormatConverter> converter;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&factory))) ||
+    if (FAILED(createInstance(CLSID_WICImagingFactory, IID_PPV_ARGS(&factory))) ||
         FAILED(factory->CreateStream(&stream)) ||
         FAILED(stream->InitializeFromMemory(jpeg, size)) ||
         FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr,

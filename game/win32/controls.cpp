@@ -4,9 +4,9 @@
 #include "wide_text.h"
 
 #include <readable_background.h>
+#include <tab_order.h>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -56,20 +56,17 @@ DWORD labelStyle(const Control& row)
     return style;
 }
 
+// The dialog manager walks the controls in the order they were made: the tab stops first,
+// each label just before the field it names, then the rest.
 std::vector<const Control*> creationOrder(const WindowDescription& description)
 {
-    std::vector<const Control*> order;
+    std::vector<const Control*> order = grix::ui::tabOrder(description);
     for (const Control& row : description.controls) {
         if (row.kind != ControlKind::Picture && row.kind != ControlKind::Outline &&
-            row.names.empty()) {
+            row.names.empty() && std::find(order.begin(), order.end(), &row) == order.end()) {
             order.push_back(&row);
         }
     }
-    auto tabOrder = [](const Control* row) {
-        return row->tabIndex == grix::ui::kNoTabStop ? INT_MAX : row->tabIndex;
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const Control* a, const Control* b) { return tabOrder(a) < tabOrder(b); });
     for (const Control& row : description.controls) {
         if (row.names.empty()) continue;
         auto field = std::find_if(order.begin(), order.end(),

@@ -77,6 +77,9 @@ bool sameFont(const grix::ui::Font& a, const grix::ui::Font& b)
 
 void installDisplayFont()
 {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     for (int resource : {GRIX_FONT_BOLD, GRIX_FONT_BOLD_ITALIC}) {
         HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(resource), RT_RCDATA);
         if (found == nullptr) continue;

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-// Loads the bundled stand-in for the display family, privately to this program. Call once
-// at start.
+// Loads the bundled stand-in for the display family, privately to this program, the first
+// time it is called.
 void installDisplayFont();
 
 // The font of a row at the given dots per inch: the desktop's own for controls, or the

@@ -2,10 +2,8 @@
 
 #include "controls.h"
 #include "display_font.h"
-#include "font_tables.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -18,23 +16,18 @@ int textWidth(HDC dc, const std::wstring& text)
 
 } // namespace
 
-LineMetrics lineMetrics(HDC dc)
+LineMetrics lineMetrics(HDC dc, const LineLayout& layout)
 {
     TEXTMETRICW text{};
     GetTextMetricsW(dc, &text);
-    const FontTable head = fontTable(dc, "head");
-    const FontTable header = fontTable(dc, "hhea");
-    const std::int16_t unitsPerEm = head.s16(18);
-    const std::int16_t ascender = header.s16(4);
-    const std::int16_t descender = header.s16(6);
-    const std::int16_t lineGap = header.s16(8);
-    if (unitsPerEm <= 0 || header.empty()) {
+    if (layout.unitsPerEm() <= 0) {
         return {static_cast<double>(text.tmAscent),
                 static_cast<double>(text.tmHeight + text.tmExternalLeading)};
     }
     const double pixelsPerUnit =
-        static_cast<double>(text.tmHeight - text.tmInternalLeading) / unitsPerEm;
-    return {ascender * pixelsPerUnit, (ascender - descender + lineGap) * pixelsPerUnit};
+        static_cast<double>(text.tmHeight - text.tmInternalLeading) / layout.unitsPerEm();
+    return {layout.ascender() * pixelsPerUnit,
+            (layout.ascender() - layout.descender() + layout.lineGap()) * pixelsPerUnit};
 }
 
 std::vector<std::wstring> wrappedLines(const LineLayout& layout, const std::wstring& text,
@@ -75,8 +68,8 @@ void drawLabel(const DRAWITEMSTRUCT& item, const grix::ui::Control& row)
     const int width = place.right - place.left;
     // A framed label keeps its text half an "x" below the frame, as the other front does.
     const int top = place.top + (row.border ? textWidth(dc, L"x") / 2 : 0);
-    const LineMetrics metrics = lineMetrics(dc);
     const LineLayout layout(dc, emPixels(row.font, dotsPerInch(GetParent(item.hwndItem))));
+    const LineMetrics metrics = lineMetrics(dc, layout);
     const std::vector<std::wstring> lines =
         row.wordWrap ? wrappedLines(layout, text, width) : std::vector<std::wstring>{text};
     for (std::size_t index = 0; index < lines.size(); ++index) {

@@ -22,8 +22,8 @@ struct LineMetrics {
     double pitch;
 };
 
-// The metrics of the font selected in `dc`.
-LineMetrics lineMetrics(HDC dc);
+// The metrics of the font selected in `dc`, whose layout is `layout`.
+LineMetrics lineMetrics(HDC dc, const LineLayout& layout);
 
 // The text broken at blanks into lines no wider than `width`, as the layout measures them;
 // a word longer than the width keeps a line of its own.

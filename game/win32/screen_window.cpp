@@ -1,7 +1,9 @@
 #include "screen_window.h"
 
 #include "banner.h"
+#include "com.h"
 #include "controls.h"
+#include "display_font.h"
 #include "label_drawing.h"
 #include "taskbar.h"
 #include "wide_text.h"
@@ -13,6 +15,17 @@ namespace {
 using grix::ui::Control;
 using grix::ui::ControlKind;
 using grix::ui::WindowDescription;
+
+// What only the screens need, loaded with the first of them so that the dialog maps sooner:
+// their lettering, and COM for the banner's decoder and the task bar.
+void prepareScreens()
+{
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    startCom();
+    installDisplayFont();
+}
 
 void fitToWorkArea(HWND screen, MINMAXINFO& limits)
 {
@@ -64,6 +77,7 @@ void paintPictures(HWND screen, const WindowDescription& description)
 
 HWND createScreenWindow(const wchar_t* className, const WindowDescription& description)
 {
+    prepareScreens();
     // A hidden owner, shared by both screens, keeps them out of the task bar; Alt+Tab lists
     // the one of them last active in its place, as it does for any hidden window's popups
     // (tool windows it would leave out). Desktops also treat owned windows as the program's

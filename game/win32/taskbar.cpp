@@ -1,5 +1,7 @@
 #include "taskbar.h"
 
+#include "com.h"
+
 #include <shobjidl.h>
 #include <wrl/client.h>
 
@@ -8,8 +10,7 @@ using Microsoft::WRL::ComPtr;
 void keepOutOfTaskbar(HWND window)
 {
     ComPtr<ITaskbarList> taskbar;
-    if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&taskbar))) ||
+    if (FAILED(createInstance(CLSID_TaskbarList, IID_PPV_ARGS(&taskbar))) ||
         FAILED(taskbar->HrInit())) {
         return;
     }

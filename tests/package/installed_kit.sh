@@ -11,11 +11,9 @@ work=$2
 address=$3
 entry="$address SERVER #PRE"
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "$0")/../lib/expect.sh"
+keep_going=1
 
 # check WHAT STATUS TEXT COMMAND...: the command ends with STATUS and its output holds TEXT.
 check() {
@@ -107,5 +105,5 @@ elif [ -n "$metainfo" ] || [ -e "$share/doc/grix/OFL.txt" ]; then
     fail "a package without the game holds its metainfo or font licence"
 fi
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed" >&2; exit 1; }
+end_checks
 echo "The packaged kit plays the console half of the lesson."

@@ -6,11 +6,9 @@
 set -eu
 
 project=$1
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "$0")/../lib/expect.sh"
+keep_going=1
 
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
@@ -57,4 +55,4 @@ dpkg-deb --info "$deb" >/dev/null 2>&1 || fail "a good rebuild did not replace t
 tar -tzf "$archive" >/dev/null 2>&1 || fail "a good rebuild did not replace the .tar.gz"
 [[ $output == *"pacchetto Debian:  $deb"* ]] || fail "the summary does not name $deb:"$'\n'"$output"
 
-[ "$failures" -eq 0 ]
+end_checks

@@ -8,10 +8,8 @@ set -eu
 
 project=$1 program=$2 msi=$3 wine_tool=$4 work=$5
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/lib/expect.sh
+. "$(dirname "$0")/../lib/expect.sh"
 
 rm -rf "$work"
 mkdir -p "$work"

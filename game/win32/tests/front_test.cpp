@@ -21,7 +21,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <chrono>
 #include <cmath>
@@ -424,16 +423,19 @@ void checkMessageCycle(HWND end, Clock::time_point shownAt)
 {
     HWND frase = controlWindow(end, ui::fine::kWindow, ui::fine::kMessageLabel);
     const auto& cycle = ui::fine::kMessageCycle;
+    const ui::fine::CycleChange firstDue = ui::fine::firstChange();
+    const ui::fine::CycleChange secondDue = ui::fine::nextChange(firstDue, firstDue.dueMs);
     std::string seen;
     const long first = waitForMessageChange(frase, shownAt, seen);
-    check(first >= 3500 && first < 4000,
-          "the first message change came at " + std::to_string(first) + " ms, not 3500");
-    check(seen == cycle[ui::fine::kFirstRow].text, "the first change shows '" + seen + "'");
+    check(first >= firstDue.dueMs && first < firstDue.dueMs + 500,
+          "the first message change came at " + std::to_string(first) + " ms, not " +
+              std::to_string(firstDue.dueMs));
+    check(seen == cycle[firstDue.row].text, "the first change shows '" + seen + "'");
     const long second = waitForMessageChange(frase, shownAt, seen);
-    check(second >= 6000 && second < 6500,
-          "the second message change came at " + std::to_string(second) + " ms, not 6000");
-    check(seen == cycle[ui::fine::successorRow(ui::fine::kFirstRow)].text,
-          "the second change shows '" + seen + "'");
+    check(second >= secondDue.dueMs && second < secondDue.dueMs + 500,
+          "the second message change came at " + std::to_string(second) + " ms, not " +
+              std::to_string(secondDue.dueMs));
+    check(seen == cycle[secondDue.row].text, "the second change shows '" + seen + "'");
     std::printf("message changes at %ld and %ld ms\n", first, second);
 }
 
@@ -555,7 +557,6 @@ int checkLooks()
 
 int main(int argc, char* argv[])
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     installDisplayFont();

@@ -196,13 +196,13 @@ void checkTextRows(HWND screen, const ui::WindowDescription& description, Check 
         HWND label = controlWindow(screen, description, row.name);
         const RECT inside = labelInside(screen, label);
         HGDIOBJ previous = SelectObject(dc, fontFor(row.font, dpi));
-        const LineMetrics metrics = lineMetrics(dc);
+        const LineLayout layout(dc, emPixels(row.font, dpi));
+        const LineMetrics metrics = lineMetrics(dc, layout);
         SIZE x{};
         GetTextExtentPoint32W(dc, L"x", 1, &x);
         const int top = inside.top + (row.border ? x.cx / 2 : 0);
         const std::vector<std::wstring> lines =
-            wrappedLines(LineLayout(dc, emPixels(row.font, dpi)), widen(windowText(label)),
-                         inside.right - inside.left);
+            wrappedLines(layout, widen(windowText(label)), inside.right - inside.left);
         std::vector<int> tallest;
         for (const std::wstring& line : lines)
             tallest.push_back(tallestLetter(dc, line));
