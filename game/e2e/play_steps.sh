@@ -16,6 +16,10 @@ for e2e_tool in Xvfb xdotool xprop xwininfo; do
         { echo "$e2e_tool is missing: apt-get install xvfb xdotool x11-utils" >&2; exit 1; }
 done
 
+# A UTF-8 locale of the plays' own: under the C locale (a bare CI shell) Qt 6.8 writes four
+# lines about it on standard error, which the plays read.
+export LC_ALL=C.UTF-8
+
 e2e_work=$(mktemp -d)
 e2e_pids=()
 # A home and settings of the play's own: what the machine's user configured, or what else

@@ -8,15 +8,16 @@ import pyatspi
 
 DIALOG = sys.argv[1]  # the dialog's caption
 # Each control as a reader meets it: role, and the name it speaks. Fields are named by the
-# label they are labelled by.
+# label they are labelled by. Roles are compared by value: their names change between
+# releases of AT-SPI ("push button", later "button").
 EXPECTED = [
-    ("label", "Unità:"),
-    ("combo box", "Unità:"),
-    ("push button", "OK"),
-    ("label", "Percorso:"),
-    ("combo box", "Percorso:"),
-    ("push button", "Annulla"),
-    ("check box", "Riconnetti all'avvio"),
+    (pyatspi.ROLE_LABEL, "Unità:"),
+    (pyatspi.ROLE_COMBO_BOX, "Unità:"),
+    (pyatspi.ROLE_PUSH_BUTTON, "OK"),
+    (pyatspi.ROLE_LABEL, "Percorso:"),
+    (pyatspi.ROLE_COMBO_BOX, "Percorso:"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Annulla"),
+    (pyatspi.ROLE_CHECK_BOX, "Riconnetti all'avvio"),
 ]
 
 
@@ -33,7 +34,7 @@ def find_dialog():
 
 
 def spoken_name(control):
-    if control.getRoleName() != "combo box":
+    if control.getRole() != pyatspi.ROLE_COMBO_BOX:
         return control.name
     for relation in control.getRelationSet():
         if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
@@ -43,19 +44,23 @@ def spoken_name(control):
 
 def text_part_name(combo):
     for child in combo:
-        if child is not None and child.getRoleName() == "text":
+        if child is not None and child.getRole() == pyatspi.ROLE_TEXT:
             return child.name
     return None
 
 
 def main():
     dialog = find_dialog()
-    seen = [(c.getRoleName(), spoken_name(c)) for c in dialog if c is not None]
+    controls = [c for c in dialog if c is not None]
+    seen = [(c.getRole(), spoken_name(c)) for c in controls]
     problems = []
     if sorted(seen) != sorted(EXPECTED):
-        problems.append(f"controls {seen}, expected {EXPECTED}")
+        def shown(pairs):
+            return [(str(role), name) for role, name in pairs]
+
+        problems.append(f"controls {shown(seen)}, expected {shown(EXPECTED)}")
     for control in dialog:
-        if control is not None and control.getRoleName() == "combo box":
+        if control is not None and control.getRole() == pyatspi.ROLE_COMBO_BOX:
             label = spoken_name(control)
             if text_part_name(control) != label:
                 problems.append(f"the text field of '{label}' is named '{text_part_name(control)}'")

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -19,6 +20,16 @@ void setDrive(QComboBox* field, std::string_view drive)
 {
     field->setCurrentIndex(field->findText(qtText(drive)));
     field->setEditText(qtText(drive));
+}
+
+// The error picture a box of the style shows. Qt 6.8 keeps a scaled copy of every new box's
+// icon in its pixmap cache, so the dialog makes it once and gives it to each box.
+QPixmap criticalIcon(const QWidget* box)
+{
+    const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    return box->style()
+        ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+        .pixmap(QSize(size, size), box->devicePixelRatio());
 }
 
 } // namespace
@@ -54,8 +65,10 @@ void Form1::Command1_Click()
     }
     setDrive(Combo1, described::kResetDrive);
     Combo2->setEditText(qtText(described::kResetPath));
-    QMessageBox box(QMessageBox::Critical, qtText(described::kErrorTitle),
+    QMessageBox box(QMessageBox::NoIcon, qtText(described::kErrorTitle),
                     qtText(described::kErrorText), QMessageBox::Ok, this);
+    if (errorIcon.isNull()) errorIcon = criticalIcon(&box);
+    box.setIconPixmap(errorIcon);
     keepOverOwnerOnScreen(&box);
     box.exec();
     // Without a window manager nobody else gives the keyboard back to the dialog.

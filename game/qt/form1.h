@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QComboBox;
@@ -18,4 +19,5 @@ private:
 
     QComboBox* Combo1;
     QComboBox* Combo2;
+    QPixmap errorIcon;
 };

@@ -51,7 +51,7 @@ void show()
         registerWindowClass(kClassName, procedure);
         createScreenWindow(kClassName, described::kWindow);
     }
-    showScreen(credits, described::kWindow);
+    showScreenBeneath(credits);
 }
 
 void activate()

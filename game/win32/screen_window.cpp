@@ -84,10 +84,12 @@ HWND createScreenWindow(const wchar_t* className, const WindowDescription& descr
     // dialogs: they give the keyboard back to the credits when the end screen closes.
     static HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                         GetModuleHandleW(nullptr), nullptr);
-    // The layout is unscaled from the top left.
+    // The layout is unscaled from the top left. Maximized already while hidden, so that a
+    // screen can be shown as it is, without being activated.
     const int dpi = dotsPerInch(nullptr);
     return CreateWindowExW(
-        0, className, widen(description.caption).c_str(), WS_POPUP | WS_CLIPSIBLINGS, CW_USEDEFAULT,
+        0, className, widen(description.caption).c_str(),
+        WS_POPUP | WS_CLIPSIBLINGS | WS_MAXIMIZE, CW_USEDEFAULT,
         CW_USEDEFAULT, pixels(description.clientWidth, dpi), pixels(description.clientHeight, dpi),
         owner, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
@@ -99,6 +101,12 @@ void showScreen(HWND screen, const WindowDescription& description)
     SetWindowPos(screen, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(screen);
     SetFocus(controlWindow(screen, description, grix::ui::kCloseButton));
+}
+
+void showScreenBeneath(HWND screen)
+{
+    ShowWindow(screen, SW_SHOWNA);
+    keepOutOfTaskbar(screen);
 }
 
 bool handleScreenMessage(HWND screen, const WindowDescription& description, UINT message,

@@ -16,6 +16,12 @@ HWND createScreenWindow(const wchar_t* className, const grix::ui::WindowDescript
 // the keyboard switches between.
 void showScreen(HWND screen, const grix::ui::WindowDescription& description);
 
+// Maximized and out of the task bar like showScreen, but asking neither for the top nor for
+// the keyboard, for a screen shown just before the one that goes above it (the credits
+// under the end screen): under Wine 10 such a request reaches the window manager once it
+// has mapped the window, which may be after the upper screen took both.
+void showScreenBeneath(HWND screen);
+
 // The messages both screens answer alike: their size when maximized, a new scale, the task
 // bar made again, background, label colours, the banner with its outline, CHIUDI and the
 // lack of a default button. True when `result` holds the answer.

@@ -17,7 +17,6 @@ import io
 import json
 import os
 import pty
-import pwd
 import shutil
 import signal
 import socket
@@ -324,12 +323,23 @@ class Lab:
         return path
 
     def as_teacher(self, command, **options):
-        """A command as root, with the test's home as root's home for the SSH client."""
+        """A command as root, with the test's home as root's home for the SSH client: an
+        account database of its own says so, since the client takes the home from there.
+        Root's real home stays where it is, and so does whatever lies in it (this very
+        project, maybe)."""
+        accounts = os.path.join(self.root, "passwd")
+        if not os.path.exists(accounts):
+            with open("/etc/passwd") as real:
+                lines = [line.split(":") for line in real.read().splitlines() if line]
+            for fields in lines:
+                if len(fields) == 7 and fields[2] == "0":
+                    fields[5] = self.client_home
+            write(accounts, "".join(":".join(fields) + "\n" for fields in lines))
         return subprocess.run(
             ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-             'mount --bind "$1" "$2" && mount --bind "$3" /etc/ssh/ssh_config && shift 3 && '
-             'exec "$@"', "sh", self.client_home, pwd.getpwuid(0).pw_dir,
-             os.path.join(self.root, "ssh_config"), *command],
+             'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/ssh/ssh_config && '
+             'shift 2 && exec "$@"', "sh", accounts, os.path.join(self.root, "ssh_config"),
+             *command],
             stdout=subprocess.PIPE, stderr=options.pop("stderr", subprocess.PIPE), timeout=600,
             **options)
 

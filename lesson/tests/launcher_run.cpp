@@ -1,4 +1,5 @@
 #include "launcher_run.h"
+#include "lesson_folder.h"
 
 #include <algorithm>
 #include <fstream>
@@ -63,9 +64,7 @@ LauncherResult runLauncher(const LauncherCall& call)
 
 ScratchFolder::ScratchFolder()
 {
-    std::string pattern = (fs::temp_directory_path() / "grix-lezione-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
+    root = newScratchFolder("grix-lezione-XXXXXX");
     // Open to the user nobody, whom some tests run the launcher as.
     fs::permissions(root, fs::perms(0755));
 }

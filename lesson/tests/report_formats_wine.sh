@@ -6,7 +6,9 @@
 set -eu
 
 wine_tool=$1 windows_launcher=$2 linux_launcher=$3 address=$4
-root=$(mktemp -d /tmp/grix-formats-XXXXXX)
+# A folder of the build where the tests give one: see tests/console/lesson_folder.h.
+mkdir -p "${GRIX_TEST_SCRATCH:-/tmp}"
+root=$(mktemp -d "${GRIX_TEST_SCRATCH:-/tmp}/grix-formats-XXXXXX")
 trap 'rm -rf "$root"' EXIT
 # shellcheck source=tests/lib/expect.sh
 . "$(dirname "$0")/../../tests/lib/expect.sh"

@@ -28,11 +28,21 @@ void writeAll(int fd, std::string_view bytes)
 
 } // namespace
 
+std::filesystem::path newScratchFolder(const std::string& pattern)
+{
+    const char* chosen = std::getenv("GRIX_TEST_SCRATCH");
+    const std::filesystem::path parent = chosen != nullptr && *chosen != '\0'
+                                             ? std::filesystem::path(chosen)
+                                             : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(parent);
+    std::string path = (parent / pattern).string();
+    if (::mkdtemp(path.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return path;
+}
+
 LessonFolder::LessonFolder(const Hosts& hosts)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "grix-lesson-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
+    root = newScratchFolder("grix-lesson-XXXXXX");
     work = root / "comandi";
     std::filesystem::create_directory(work);
     std::filesystem::create_directory(root / "windows");

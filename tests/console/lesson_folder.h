@@ -5,6 +5,13 @@
 #include <string>
 #include <thread>
 
+// A new empty folder for a test, named from the pattern (ending in XXXXXX), in
+// GRIX_TEST_SCRATCH where that is set, in the system's temporary folder otherwise. The Wine
+// tests set it to a folder of the build: where /tmp is a mount point of its own (a tmpfs,
+// as Debian 13 has it), Windows programs see it as a volume mounted in a folder, and the
+// launcher opens no such folder.
+std::filesystem::path newScratchFolder(const std::string& pattern);
+
 // How the hosts file ../windows/lmhosts is laid out for one case.
 struct Hosts {
     enum class Kind { Missing, File, Directory, Link, Fifo, FifoWrittenLate, Terminal };

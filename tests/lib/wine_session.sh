@@ -8,11 +8,19 @@
 # character set, and with none set (a bare CI shell) an accented letter in a path came out
 # as two other characters. Nothing outside the prefix: no menu builder, which would write
 # the prefix's Start menu and file types into the desktop's menus in $HOME, and the
-# session's own files (Debian's Wine keeps them in $TMPDIR) inside the prefix.
+# session's own files (Debian's Wine keeps them in $TMPDIR) inside the prefix. Debian 13's
+# Wine 10 aborts ("free(): invalid pointer") whenever TMPDIR is set: there the session's
+# files go to a folder of Wine's own in /tmp.
 grix_wine_environment() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
-    export LC_ALL=C.UTF-8 TMPDIR=$1/tmp
-    mkdir -p "$TMPDIR"
+    export LC_ALL=C.UTF-8
+    case $(wine --version 2>/dev/null) in
+        wine-[1-9][0-9].*) unset TMPDIR ;;
+        *)
+            export TMPDIR=$1/tmp
+            mkdir -p "$TMPDIR"
+            ;;
+    esac
 }
 
 # Starts the session in $WINEPREFIX. Wine's own background programs keep the standard

@@ -85,15 +85,16 @@ void CloseOrderTest::endsWithTheLastWindow()
     auto connection = connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitAfter = performed; });
 
     // One step per timer, spaced so that a quit caused by a step comes before the next one.
+    // A step counts from its start: Qt 6.8 quits from inside the last close, Qt 6.4 later.
     std::function<void()> next = [&] {
-        perform(steps[performed]);
-        if (performed + 1 < steps.size()) {
-            for (const QString& name : windowsLeft[performed].split(' '))
+        const qsizetype step = performed++;
+        perform(steps[step]);
+        if (step + 1 < steps.size()) {
+            for (const QString& name : windowsLeft[step].split(' '))
                 if (topLevelNamed(name) == nullptr) missing << name;
             if (topLevelNamed("Form1") != nullptr) missing << "Form1 closed";
             QTimer::singleShot(50, next);
         }
-        ++performed;
     };
     QTimer::singleShot(0, next);
     QTimer watchdog;

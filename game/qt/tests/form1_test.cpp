@@ -28,7 +28,7 @@ struct SeenBox {
     bool shown = false;
     QString title;
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QImage icon;
     QMessageBox::StandardButtons buttons;
 };
 
@@ -39,7 +39,8 @@ SeenBox boxOpenedBy(const std::function<void()>& action)
     QTimer::singleShot(0, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
-        seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        seen = {true, box->windowTitle(), box->text(), box->iconPixmap().toImage(),
+                box->standardButtons()};
         box->button(QMessageBox::Ok)->click();
     });
     action();
@@ -294,7 +295,8 @@ void Form1Test::wrongAnswer()
             [this] { QTest::mouseClick(control<QWidget>("Command1"), Qt::LeftButton); });
         QVERIFY(seen.shown);
         QCOMPARE(seen.title, QStringLiteral("Rete di Windows"));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(!seen.icon.isNull());
+        QCOMPARE(seen.icon, QMessageBox::standardIcon(QMessageBox::Critical).toImage());
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(seen.text, QStringLiteral("Errore durante la connessione\r\ndi E:\r\n\r\n"
                                            "Operazione di accesso non eseguita"));

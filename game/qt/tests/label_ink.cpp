@@ -35,14 +35,8 @@ std::vector<grix::looks::InkLine> labelInk(QLabel* label)
     label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     const int left = static_cast<int>(std::lround(label->x() * scale));
     const int top = static_cast<int>(std::lround(label->y() * scale));
-    // Inside the frame, which is drawn in the text's colour: whole device pixels only.
-    const QRect frame = label->contentsRect();
-    const int insideLeft = static_cast<int>(std::ceil(frame.left() * scale));
-    const int insideTop = static_cast<int>(std::ceil(frame.top() * scale));
-    const int insideRight = static_cast<int>(std::floor((frame.right() + 1) * scale));
-    const int insideBottom = static_cast<int>(std::floor((frame.bottom() + 1) * scale));
     std::vector<grix::looks::InkLine> lines =
-        grix::looks::inkLines(insideLeft, insideTop, insideRight, insideBottom,
+        grix::looks::inkLines(0, 0, image.width(), image.height(),
                               [&](int x, int y) { return qAlpha(image.pixel(x, y)) >= 64; });
     for (grix::looks::InkLine& line : lines) {
         line.left += left;
@@ -51,6 +45,18 @@ std::vector<grix::looks::InkLine> labelInk(QLabel* label)
         line.bottom += top;
     }
     return lines;
+}
+
+// The text's ink alone: the frame, drawn in the text's colour, gives way to a margin of its
+// width and the indent it gave, so the text stays where it was. Which device pixels a frame
+// inks at a fractional scale differs between Qt releases (6.8 inks the next one too).
+void leaveOutFrame(QLabel* label)
+{
+    const int width = label->frameWidth();
+    if (width == 0) return;
+    if (label->indent() < 0) label->setIndent(label->fontMetrics().horizontalAdvance('x') / 2);
+    label->setFrameStyle(QFrame::NoFrame);
+    label->setContentsMargins(label->contentsMargins() + QMargins(width, width, width, width));
 }
 
 std::string record(const ui::WindowDescription& description, QLabel* label)
@@ -68,6 +74,7 @@ std::string screenRecords(const ui::WindowDescription& description)
     for (const ui::Control& row : description.controls) {
         if (row.kind != ui::ControlKind::Label || row.font.family.empty()) continue;
         auto* label = controlWidget<QLabel>(&window, row.name);
+        leaveOutFrame(label);
         for (const std::string& text :
              grix::looks::comparedTexts(description, row, label->text().toStdString())) {
             label->setText(qtText(text));

@@ -13,10 +13,16 @@ shift
 trap grix_stop_wine_session EXIT
 grix_start_wine_session
 
-# Set on every run, so that no run keeps the scale an earlier one left in the prefix.
+# Set on every run, so that no run keeps the scale an earlier one left in the prefix. Wine
+# 10 reads the scale when its session starts: a changed one takes a new session.
 dpi=${GRIX_WINE_DPI:-96}
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-    </dev/null >/dev/null 2>&1 || { echo "could not set $dpi dpi in $WINEPREFIX" >&2; exit 1; }
+desktop='HKCU\Control Panel\Desktop'
+if ! wine reg query "$desktop" /v LogPixels </dev/null 2>/dev/null |
+    grep -qi "REG_DWORD[[:space:]]*0x$(printf '%x' "$dpi")[[:space:]]*\$"; then
+    wine reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1 ||
+        { echo "could not set $dpi dpi in $WINEPREFIX" >&2; exit 1; }
+    grix_start_wine_session
+fi
 
 wine "$@" &
 program=$!
