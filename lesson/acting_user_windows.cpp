@@ -1,6 +1,6 @@
 #include "acting_user.h"
 
-#include "platform.h"
+#include "path_text.h"
 #include "windows_support.h"
 
 #include <aclapi.h>

@@ -2,10 +2,12 @@
 // and reading of them.
 #include "folder.h"
 
-#include "platform.h"
+#include "folder_scratch.h"
+#include "path_text.h"
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -16,6 +18,47 @@ constexpr auto kLockWait = std::chrono::seconds(5);
 constexpr auto kLockPoll = std::chrono::milliseconds(50);
 
 } // namespace
+
+std::string scratchName()
+{
+    static std::mt19937 random{std::random_device{}()};
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name(kScratchPrefix);
+    for (int i = 0; i < 8; ++i)
+        name += kLetters[random() % kLetters.size()];
+    return name;
+}
+
+bool isScratchName(std::string_view name)
+{
+    return name.starts_with(kScratchPrefix);
+}
+
+Folder::~Folder()
+{
+    if (fd != kClosed) closeSystemHandle(fd);
+}
+
+Folder::Folder(Folder&& other) noexcept : fd(other.fd), shownPath(std::move(other.shownPath))
+{
+    other.fd = kClosed;
+}
+
+Folder& Folder::operator=(Folder&& other) noexcept
+{
+    if (this != &other) {
+        if (fd != kClosed) closeSystemHandle(fd);
+        fd = other.fd;
+        shownPath = std::move(other.shownPath);
+        other.fd = kClosed;
+    }
+    return *this;
+}
+
+FileReader::~FileReader()
+{
+    if (fd != Folder::kClosed) closeSystemHandle(fd);
+}
 
 std::optional<std::string> readFileIn(const Folder& folder, std::string_view name, bool followLink,
                                       std::size_t limit, std::error_code& error)
@@ -69,4 +112,9 @@ FolderLock::FolderLock(const Folder& folder)
         if (attempt == Attempt::Failed || std::chrono::steady_clock::now() >= giveUp) return;
         std::this_thread::sleep_for(kLockPoll);
     }
+}
+
+FolderLock::~FolderLock()
+{
+    if (fd != Folder::kClosed) closeSystemHandle(fd);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system_handle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,11 +19,10 @@
 // folder_windows.cpp); the handle is the system's own.
 class Folder {
 public:
-    static constexpr std::intptr_t kClosed = -1;
+    static inline const SystemHandle kClosed = kNoHandle;
 
     Folder() = default;
-    Folder(std::intptr_t handle, std::filesystem::path path)
-        : fd(handle), shownPath(std::move(path))
+    Folder(SystemHandle handle, std::filesystem::path path) : fd(handle), shownPath(std::move(path))
     {
     }
     ~Folder();
@@ -32,10 +33,10 @@ public:
 
     // The path it was opened by, for messages.
     const std::filesystem::path& path() const { return shownPath; }
-    std::intptr_t handle() const { return fd; }
+    SystemHandle handle() const { return fd; }
 
 private:
-    std::intptr_t fd = kClosed;
+    SystemHandle fd = kClosed;
     std::filesystem::path shownPath;
 };
 
@@ -67,7 +68,7 @@ EntryKind entryKind(const Folder& folder, std::string_view name);
 // A regular file open for reading, closed when this goes.
 class FileReader {
 public:
-    explicit FileReader(std::intptr_t handle) : fd(handle) {}
+    explicit FileReader(SystemHandle handle) : fd(handle) {}
     ~FileReader();
     FileReader(FileReader&& other) noexcept : fd(other.fd) { other.fd = Folder::kClosed; }
     FileReader(const FileReader&) = delete;
@@ -80,7 +81,7 @@ public:
     std::ptrdiff_t readAt(std::uint64_t offset, char* buffer, std::size_t size);
 
 private:
-    std::intptr_t fd;
+    SystemHandle fd;
 };
 
 // Opens a regular file of the folder; a link is refused (too_many_symbolic_link_levels)
@@ -136,6 +137,6 @@ private:
     enum class Attempt { Taken, Busy, NoLocksHere, Failed };
     Attempt tryOnce(const Folder& folder);
 
-    std::intptr_t fd = Folder::kClosed;
+    SystemHandle fd = Folder::kClosed;
     bool taken = false;
 };

@@ -1,5 +1,6 @@
 #include "folder.h"
 
+#include "folder_scratch.h"
 #include "posix_paths.h"
 #include "posix_users.h"
 
@@ -7,7 +8,6 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Scratch files start with this, so an interrupted run's leftovers can be told apart.
-constexpr std::string_view kScratchPrefix = ".grix-nuovo-";
 // What earlier versions of the launcher left: "lmhosts.nuovo-" and six characters.
 constexpr std::string_view kOldScratchPrefix = "lmhosts.nuovo-";
 constexpr std::size_t kOldScratchTail = 6;
@@ -84,27 +82,31 @@ std::error_code writeAll(int fd, std::string_view bytes)
     return {};
 }
 
-std::string scratchName()
+// This run's scratch files, or what an earlier launcher left.
+bool isLeftoverName(std::string_view name)
 {
-    static std::mt19937 random{std::random_device{}()};
-    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name(kScratchPrefix);
-    for (int i = 0; i < 8; ++i)
-        name += kLetters[random() % kLetters.size()];
-    return name;
+    return isScratchName(name) || (name.starts_with(kOldScratchPrefix) &&
+                                   name.size() == kOldScratchPrefix.size() + kOldScratchTail);
 }
 
-// A new file under a scratch name, written, synced and closed; its name, or an error.
-std::error_code writeScratch(const Folder& folder, std::string_view bytes, mode_t mode,
-                             std::string& name)
+// A new empty file under a free scratch name, open for writing; -1 with errno on failure.
+int openScratch(const Folder& folder, mode_t mode, std::string& name)
 {
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         name = scratchName();
         fd = ::openat(folder.handle(), name.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return lastError();
+        if (fd < 0 && errno != EEXIST) break;
     }
+    return fd;
+}
+
+// A new file under a scratch name, written, synced and closed; its name, or an error.
+std::error_code writeScratch(const Folder& folder, std::string_view bytes, mode_t mode,
+                             std::string& name)
+{
+    const int fd = openScratch(folder, mode, name);
     if (fd < 0) return lastError();
     std::error_code error = writeAll(fd, bytes);
     // Set outright: the umask must not take rights the old file had.
@@ -124,8 +126,7 @@ void syncFolder(const Folder& folder)
 std::error_code linkEntry(const Folder& folder, const std::string& from, const std::string& to)
 {
     if (::linkat(folder.handle(), from.c_str(), folder.handle(), to.c_str(), 0) == 0) return {};
-    if (errno == EEXIST) return lastError();
-    // No hard links here (some file systems; protected links of other users' files).
+    // EEXIST, or no hard links here (some file systems; protected links of other users' files).
     return lastError();
 }
 
@@ -152,14 +153,8 @@ std::error_code copyToOldName(const Folder& folder, std::string_view name,
     std::error_code error;
     std::optional<FileReader> file = openFileIn(folder, name, false, error);
     if (!file) return error;
-    int fd = -1;
     std::string scratch;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        scratch = scratchName();
-        fd = ::openat(folder.handle(), scratch.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return lastError();
-    }
+    const int fd = openScratch(folder, 0644, scratch);
     if (fd < 0) return lastError();
     char buffer[65536];
     std::uint64_t copied = 0;
@@ -323,25 +318,9 @@ void pinFolder(const fs::path& path, int fd)
     pinned = {true, path.native(), info.st_dev, info.st_ino};
 }
 
-Folder::~Folder()
+void closeSystemHandle(SystemHandle handle)
 {
-    if (fd >= 0) ::close(fd);
-}
-
-Folder::Folder(Folder&& other) noexcept : fd(other.fd), shownPath(std::move(other.shownPath))
-{
-    other.fd = -1;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept
-{
-    if (this != &other) {
-        if (fd >= 0) ::close(fd);
-        fd = other.fd;
-        shownPath = std::move(other.shownPath);
-        other.fd = -1;
-    }
-    return *this;
+    ::close(handle);
 }
 
 std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
@@ -413,11 +392,6 @@ EntryKind entryKind(const Folder& folder, std::string_view name)
     if (S_ISDIR(info->st_mode)) return EntryKind::Folder;
     if (S_ISLNK(info->st_mode)) return EntryKind::Link;
     return EntryKind::Other;
-}
-
-FileReader::~FileReader()
-{
-    if (fd >= 0) ::close(fd);
 }
 
 std::ptrdiff_t FileReader::read(char* buffer, std::size_t size)
@@ -557,10 +531,7 @@ void removeScratchFiles(const Folder& folder)
         const dirent* item = ::readdir(listing);
         if (!item) break;
         const std::string_view name = item->d_name;
-        if (name.starts_with(kScratchPrefix) ||
-            (name.starts_with(kOldScratchPrefix) &&
-             name.size() == kOldScratchPrefix.size() + kOldScratchTail))
-            leftovers.emplace_back(name);
+        if (isLeftoverName(name)) leftovers.emplace_back(name);
     }
     ::closedir(listing);
     for (const std::string& name : leftovers) {
@@ -573,11 +544,6 @@ FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
 {
     if (fd < 0) fd = ::openat(folder.handle(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Attempt::Failed;
-    if (::flock(static_cast<int>(fd), LOCK_EX | LOCK_NB) == 0) return Attempt::Taken;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Attempt::Taken;
     return errno == EWOULDBLOCK || errno == EINTR ? Attempt::Busy : Attempt::NoLocksHere;
-}
-
-FolderLock::~FolderLock()
-{
-    if (fd >= 0) ::close(fd);
 }

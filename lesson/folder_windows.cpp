@@ -1,11 +1,11 @@
 #include "folder.h"
 
+#include "folder_scratch.h"
 #include "windows_rules.h"
 #include "windows_support.h"
 
 #include <aclapi.h>
 #include <cstring>
-#include <random>
 #include <vector>
 #include <winternl.h>
 
@@ -22,30 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::wstring_view kScratchPrefix = L".grix-nuovo-";
-constexpr std::wstring_view kOldScratchPrefix = L"lmhosts.nuovo-";
-constexpr std::size_t kOldScratchTail = 6;
 // Held with no sharing while a launcher changes the folder, and gone when it closes.
 constexpr std::wstring_view kLockName = L".grix-lezione-in-uso";
 
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr ACCESS_MASK kFolderAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL;
-
-HANDLE handleOf(std::intptr_t value)
-{
-    return reinterpret_cast<HANDLE>(value);
-}
-
-HANDLE handleOf(const Folder& folder)
-{
-    return handleOf(folder.handle());
-}
-
-std::intptr_t valueOf(HANDLE handle)
-{
-    return reinterpret_cast<std::intptr_t>(handle);
-}
 
 // One name, not a path: nothing may lead out of the folder.
 bool isOneName(std::wstring_view name)
@@ -185,7 +167,7 @@ std::error_code nameInFolder(HANDLE file, const Folder& folder, std::wstring_vie
                                       name.size() * sizeof(wchar_t));
     auto* information = reinterpret_cast<FILE_LINK_INFORMATION*>(buffer.data());
     information->ReplaceIfExists = replace;
-    information->RootDirectory = handleOf(folder);
+    information->RootDirectory = folder.handle();
     information->FileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
     std::memcpy(information->FileName, name.data(), name.size() * sizeof(wchar_t));
     return setInformation(file, information, buffer.size(),
@@ -199,24 +181,14 @@ void removeOpen(HANDLE file)
     SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-std::wstring scratchName()
-{
-    static std::mt19937 random{std::random_device{}()};
-    constexpr std::wstring_view kLetters = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::wstring name(kScratchPrefix);
-    for (int i = 0; i < 8; ++i)
-        name += kLetters[random() % kLetters.size()];
-    return name;
-}
-
 // A new file under a scratch name, written and flushed to the disk, still open (so it can
 // be renamed by its handle).
 HANDLE writeScratch(const Folder& folder, std::string_view bytes, std::error_code& error)
 {
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        file = openAt(handleOf(folder), scratchName(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
-                      FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
+        file = openAt(folder.handle(), widened(scratchName()), GENERIC_WRITE | DELETE,
+                      FILE_SHARE_READ, FILE_CREATE, FILE_NON_DIRECTORY_FILE, error);
         if (file == INVALID_HANDLE_VALUE && error != std::errc::file_exists) return file;
     }
     if (file == INVALID_HANDLE_VALUE) return file;
@@ -245,31 +217,15 @@ void dropScratch(HANDLE scratch)
 // The entry itself, for renaming it or giving it another name.
 HANDLE openEntry(const Folder& folder, std::wstring_view name, std::error_code& error)
 {
-    return openAt(handleOf(folder), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
+    return openAt(folder.handle(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0,
                   error);
 }
 
 } // namespace
 
-Folder::~Folder()
+void closeSystemHandle(SystemHandle handle)
 {
-    if (fd != kClosed) CloseHandle(handleOf(fd));
-}
-
-Folder::Folder(Folder&& other) noexcept : fd(other.fd), shownPath(std::move(other.shownPath))
-{
-    other.fd = kClosed;
-}
-
-Folder& Folder::operator=(Folder&& other) noexcept
-{
-    if (this != &other) {
-        if (fd != kClosed) CloseHandle(handleOf(fd));
-        fd = other.fd;
-        shownPath = std::move(other.shownPath);
-        other.fd = kClosed;
-    }
-    return *this;
+    CloseHandle(handle);
 }
 
 std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
@@ -296,20 +252,20 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
         at = next;
     }
     error.clear();
-    return Folder(valueOf(at), path);
+    return Folder(at, path);
 }
 
 std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name, bool make,
                                     std::error_code& error)
 {
     const std::wstring entry = widened(name);
-    HANDLE folder = openAt(handleOf(parent), entry, kFolderAccess, kShareAll,
+    HANDLE folder = openAt(parent.handle(), entry, kFolderAccess, kShareAll,
                            make ? FILE_OPEN_IF : FILE_OPEN, make ? FILE_DIRECTORY_FILE : 0, error);
     if (error == std::errc::not_a_directory || (make && error == std::errc::file_exists)) {
         // A file of that name, or a reparse point that is not a folder.
         error = std::make_error_code(std::errc::not_a_directory);
         folder =
-            openAt(handleOf(parent), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, error);
+            openAt(parent.handle(), entry, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, error);
         if (folder != INVALID_HANDLE_VALUE) folder = keptIfFolder(folder, error);
         if (folder != INVALID_HANDLE_VALUE) {
             CloseHandle(folder);
@@ -322,7 +278,7 @@ std::optional<Folder> openSubfolder(const Folder& parent, std::string_view name,
     folder = keptIfFolder(folder, error);
     if (folder == INVALID_HANDLE_VALUE) return std::nullopt;
     error.clear();
-    return Folder(valueOf(folder), parent.path() / entry);
+    return Folder(folder, parent.path() / entry);
 }
 
 namespace {
@@ -332,7 +288,7 @@ PSID ownerOf(const Folder& folder, PSECURITY_DESCRIPTOR& descriptor)
 {
     PSID owner = nullptr;
     descriptor = nullptr;
-    if (GetSecurityInfo(handleOf(folder), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+    if (GetSecurityInfo(folder.handle(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                         nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return nullptr;
     return owner;
@@ -391,8 +347,7 @@ bool mayWriteIn(const Folder& folder)
     std::error_code error;
     UNICODE_STRING empty{0, 0, nullptr};
     OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &empty, OBJ_CASE_INSENSITIVE, handleOf(folder),
-                               nullptr);
+    InitializeObjectAttributes(&attributes, &empty, OBJ_CASE_INSENSITIVE, folder.handle(), nullptr);
     IO_STATUS_BLOCK io{};
     HANDLE again = nullptr;
     const NTSTATUS status =
@@ -409,7 +364,7 @@ bool mayWriteIn(const Folder& folder)
 EntryKind entryKind(const Folder& folder, std::string_view name)
 {
     std::error_code error;
-    HANDLE entry = openAt(handleOf(folder), widened(name), FILE_READ_ATTRIBUTES, kShareAll,
+    HANDLE entry = openAt(folder.handle(), widened(name), FILE_READ_ATTRIBUTES, kShareAll,
                           FILE_OPEN, 0, error);
     if (entry == INVALID_HANDLE_VALUE)
         return error == std::errc::no_such_file_or_directory ? EntryKind::Missing
@@ -423,16 +378,11 @@ EntryKind entryKind(const Folder& folder, std::string_view name)
     return facts.onDisk ? EntryKind::File : EntryKind::Other;
 }
 
-FileReader::~FileReader()
-{
-    if (fd != Folder::kClosed) CloseHandle(handleOf(fd));
-}
-
 std::ptrdiff_t FileReader::read(char* buffer, std::size_t size)
 {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (!ReadFile(handleOf(fd), buffer, wanted, &got, nullptr)) return -1;
+    if (!ReadFile(fd, buffer, wanted, &got, nullptr)) return -1;
     return static_cast<std::ptrdiff_t>(got);
 }
 
@@ -443,7 +393,7 @@ std::ptrdiff_t FileReader::readAt(std::uint64_t offset, char* buffer, std::size_
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 20));
-    if (!ReadFile(handleOf(fd), buffer, wanted, &got, &at))
+    if (!ReadFile(fd, buffer, wanted, &got, &at))
         return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
     return static_cast<std::ptrdiff_t>(got);
 }
@@ -452,7 +402,7 @@ std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name
                                      std::error_code& error)
 {
     // Links are refused whatever the caller asks: see the top of this file.
-    HANDLE file = openAt(handleOf(folder), widened(name), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
+    HANDLE file = openAt(folder.handle(), widened(name), FILE_READ_DATA | FILE_READ_ATTRIBUTES,
                          kShareAll, FILE_OPEN, 0, error);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
     Facts facts;
@@ -467,19 +417,23 @@ std::optional<FileReader> openFileIn(const Folder& folder, std::string_view name
     } else if (facts.links > 1) {
         error = std::make_error_code(std::errc::too_many_links);
     } else {
-        return FileReader(valueOf(file));
+        return FileReader(file);
     }
     CloseHandle(file);
     return std::nullopt;
 }
 
-std::error_code createFile(const Folder& folder, std::string_view name, std::string_view bytes)
+namespace {
+
+// A new file put under the name by renaming its scratch file; without `replace` the rename
+// never replaces, and gives file_exists when the name is taken.
+std::error_code putFile(const Folder& folder, std::string_view name, std::string_view bytes,
+                        bool replace)
 {
     std::error_code error;
     HANDLE scratch = writeScratch(folder, bytes, error);
     if (scratch == INVALID_HANDLE_VALUE) return error;
-    // A rename that never replaces: file_exists when the name is taken.
-    error = nameInFolder(scratch, folder, widened(name), false, false);
+    error = nameInFolder(scratch, folder, widened(name), replace, false);
     if (error)
         dropScratch(scratch);
     else
@@ -487,17 +441,16 @@ std::error_code createFile(const Folder& folder, std::string_view name, std::str
     return error;
 }
 
+} // namespace
+
+std::error_code createFile(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    return putFile(folder, name, bytes, false);
+}
+
 std::error_code replaceFile(const Folder& folder, std::string_view name, std::string_view bytes)
 {
-    std::error_code error;
-    HANDLE scratch = writeScratch(folder, bytes, error);
-    if (scratch == INVALID_HANDLE_VALUE) return error;
-    error = nameInFolder(scratch, folder, widened(name), true, false);
-    if (error)
-        dropScratch(scratch);
-    else
-        CloseHandle(scratch);
-    return error;
+    return putFile(folder, name, bytes, true);
 }
 
 std::error_code replaceKeepingOld(const Folder& folder, std::string_view name,
@@ -569,17 +522,14 @@ void removeScratchFiles(const Folder& folder)
     std::vector<std::wstring> leftovers;
     std::vector<unsigned char> buffer(64 * 1024);
     FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
-    while (GetFileInformationByHandleEx(handleOf(folder), kind, buffer.data(),
+    while (GetFileInformationByHandleEx(folder.handle(), kind, buffer.data(),
                                         static_cast<DWORD>(buffer.size()))) {
         kind = FileFullDirectoryInfo;
         for (std::size_t at = 0;;) {
             const auto* item = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer.data() + at);
             const std::wstring_view itemName(item->FileName,
                                              item->FileNameLength / sizeof(wchar_t));
-            if (itemName.starts_with(kScratchPrefix) ||
-                (itemName.starts_with(kOldScratchPrefix) &&
-                 itemName.size() == kOldScratchPrefix.size() + kOldScratchTail))
-                leftovers.emplace_back(itemName);
+            if (isScratchName(narrowed(itemName))) leftovers.emplace_back(itemName);
             if (item->NextEntryOffset == 0) break;
             at += item->NextEntryOffset;
         }
@@ -598,7 +548,7 @@ namespace {
 
 HANDLE openLockFile(const Folder& folder, std::error_code& error)
 {
-    return openAt(handleOf(folder), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
+    return openAt(folder.handle(), kLockName, GENERIC_READ | DELETE, 0, FILE_OPEN_IF,
                   FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, error);
 }
 
@@ -607,7 +557,7 @@ HANDLE openLockFile(const Folder& folder, std::error_code& error)
 bool clearedReadOnlyLock(const Folder& folder)
 {
     std::error_code error;
-    HANDLE lock = openAt(handleOf(folder), kLockName, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+    HANDLE lock = openAt(folder.handle(), kLockName, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                          kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE, error);
     if (lock == INVALID_HANDLE_VALUE) return false;
     FILE_BASIC_INFO basic{};
@@ -635,15 +585,10 @@ FolderLock::Attempt FolderLock::tryOnce(const Folder& folder)
         clearedReadOnlyLock(folder))
         lock = openLockFile(folder, error);
     if (lock != INVALID_HANDLE_VALUE) {
-        fd = valueOf(lock);
+        fd = lock;
         return Attempt::Taken;
     }
     // Only another launcher's lock is held unshared, or is going as that launcher ends;
     // anything else of that name leaves nowhere to put one.
     return error == std::errc::device_or_resource_busy ? Attempt::Busy : Attempt::NoLocksHere;
-}
-
-FolderLock::~FolderLock()
-{
-    if (fd != Folder::kClosed) CloseHandle(handleOf(fd));
 }

@@ -1,10 +1,12 @@
 #include "hosts_check.h"
 
+#include "command_quoting.h"
 #include "folder.h"
 #include "hosts_diagnosis.h"
 #include "lesson_layout.h"
 #include "messages.h"
-#include "platform.h"
+#include "path_text.h"
+#include "platform_texts.h"
 #include "preload_entry.h"
 
 #include <algorithm>

@@ -2,8 +2,7 @@
 #include "hosts_diagnosis.h"
 
 #include "messages.h"
-
-#include <grix/scenario.h>
+#include "preload_entry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,19 +11,15 @@
 
 namespace {
 
-constexpr std::string_view kAddress = grix::ServerAddress;
-constexpr std::string_view kName = grix::ServerName;
-constexpr std::string_view kPre = "#PRE";
-constexpr std::string_view kEntry[] = {kAddress, kName, kPre};
+using preload::isBlank;
+using preload::kPreloadEntry;
+constexpr std::string_view kAddress = kPreloadEntry[0];
+constexpr std::string_view kName = kPreloadEntry[1];
+constexpr std::string_view kPre = kPreloadEntry[2];
 
 constexpr std::string_view kMoveToTop =
     "Deve stare proprio all'inizio del file, prima di ogni commento: Grixnbtstat legge solo "
     "le prime tre parole.";
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -154,7 +149,7 @@ std::optional<Diagnosis> diagnoseEntry(std::string_view bytes,
     auto present = [&](std::size_t i) {
         return i < words.size() &&
                (lineNumber(starts, words[i].offset) == line || !isComment(words[i].text) ||
-                sameIgnoringCase(words[i].text, kEntry[i]));
+                sameIgnoringCase(words[i].text, kPreloadEntry[i]));
     };
     std::size_t onLine = 1;
     while (onLine < 3 && present(onLine))
@@ -281,10 +276,7 @@ Diagnosis diagnoseHosts(std::string_view bytes, bool whole)
 
     // The right entry on a line of its own, below other lines.
     for (std::size_t line = 1; line <= starts.size(); ++line) {
-        std::string_view text = lineText(bytes, starts, line);
-        std::vector<Word> words = wordsFrom(text, 0, 3);
-        if (words.size() == 3 && words[0].text == kAddress && words[1].text == kName &&
-            words[2].text == kPre)
+        if (preload::beginsWithPreloadEntry(lineText(bytes, starts, line)))
             return notAtStart(bytes, starts, line);
     }
 

@@ -2,8 +2,10 @@
 
 #include "folder.h"
 #include "kit_place.h"
+#include "kit_programs.h"
+#include "lesson_layout.h"
 #include "messages.h"
-#include "platform.h"
+#include "path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +21,13 @@ std::optional<KitData> loadKitData()
     std::error_code error;
     const std::optional<Folder> folder = openFolder(data, error);
     std::optional<std::string> readme =
-        folder ? readFileIn(*folder, "LEGGIMI.txt", true, kLargest, error) : std::nullopt;
+        folder ? readFileIn(*folder, LessonPaths::kReadme, true, kLargest, error) : std::nullopt;
     std::optional<std::string> hosts =
-        readme ? readFileIn(*folder, "lmhosts", true, kLargest, error) : std::nullopt;
+        readme ? readFileIn(*folder, LessonPaths::kHosts, true, kLargest, error) : std::nullopt;
     if (!readme || !hosts) {
-        complain("mancano i file della lezione (LEGGIMI.txt e lmhosts) nella cartella " +
-                 shown(data) + " (" + reasonText(error) + "): reinstalla il kit.");
+        complain("mancano i file della lezione (" + std::string(LessonPaths::kReadme) + " e " +
+                 std::string(LessonPaths::kHosts) + ") nella cartella " + shown(data) + " (" +
+                 reasonText(error) + "): reinstalla il kit.");
         return std::nullopt;
     }
     kit.readme = std::move(*readme);

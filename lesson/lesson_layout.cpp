@@ -1,7 +1,10 @@
 #include "lesson_layout.h"
 
+#include "command_quoting.h"
+#include "home_folder.h"
 #include "messages.h"
-#include "platform.h"
+#include "path_text.h"
+#include "platform_texts.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,6 +3,8 @@
 #include "folder.h"
 #include "kit_data.h"
 
+#include <grix/scenario.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,9 +13,9 @@
 // The names of a learner's lesson folder.
 struct LessonPaths {
     static constexpr std::string_view kCommands = "comandi"; // where the learner types
-    static constexpr std::string_view kWindows = "windows";
+    static constexpr std::string_view kWindows = grix::HostsFolderName;
     static constexpr std::string_view kReadme = "LEGGIMI.txt";
-    static constexpr std::string_view kHosts = "lmhosts"; // ../windows/lmhosts from comandi/
+    static constexpr std::string_view kHosts = grix::HostsFileName;
 
     explicit LessonPaths(const std::filesystem::path& folder)
         : folder(folder), commands(folder / kCommands), windows(folder / kWindows),

@@ -1,17 +1,24 @@
 // grix-lezione: lays out, resets and checks learners' lesson folders, and opens one.
 #include "accounts.h"
+#include "caller.h"
+#include "command_quoting.h"
+#include "home_folder.h"
 #include "kit_data.h"
 #include "lab_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
-#include "platform.h"
+#include "path_text.h"
+#include "platform_texts.h"
+#include "program_arguments.h"
 #include "reports.h"
+#include "standard_streams.h"
 #include "targets.h"
 #include "terminal.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <optional>
@@ -69,36 +76,93 @@ const Verb kVerbs[] = {
     {"apri", "[CARTELLA]", kPlatformTexts.openHelp, apri, false, false},
 };
 
-void writeUsage(std::ostream& out)
+// What an option does; the ones with a value take the next argument.
+enum class Effect { Confirm, WholeClass, Lab, ConnectWait, Format, Help };
+
+struct Option {
+    std::string_view name;
+    std::string_view alias;    // a second name, or none
+    std::string_view synopsis; // as the help shows it
+    bool (*takenBy)(const Verb&);
+    Effect effect;
+    std::string help; // its lines in the help, one per '\n'
+};
+
+bool bySeveral(const Verb& verb)
+{
+    return verb.severalFolders;
+}
+
+// The options in the order of the help, which is printed from this table.
+const std::vector<Option>& options()
+{
+    static const std::vector<Option> table = {
+        {"--classe", "", "--classe [GRUPPO]", bySeveral, Effect::WholeClass,
+         "con azzera e controlla: la cartella " + std::string(kPlatformTexts.homeFolder) +
+             std::string(kDefaultFolderName) +
+             "\ndi ogni studente del computer o, con GRUPPO,\ndi ogni membro del gruppo"},
+        {"--aula", "", "--aula ELENCO", bySeveral, Effect::Lab,
+         "con azzera e controlla: le classi di tutti i computer\ndell'elenco, uno per riga, via "
+         "ssh"},
+        {"--attesa", "", "--attesa SECONDI", bySeveral, Effect::ConnectWait,
+         "con --aula: i secondi per collegarsi a un computer (" + std::to_string(kConnectSeconds) +
+             ")"},
+        {"--formato", "", "--formato testo|tsv|json",
+         [](const Verb& verb) { return verb.severalFolders && verb.takesFormat; }, Effect::Format,
+         "con controlla: tabella o JSON per altri programmi"},
+        {"--si", "", "--si", [](const Verb& verb) { return verb.takesSi; }, Effect::Confirm,
+         "con azzera: non chiede conferma"},
+        {"-h", "--help", "-h, --help", [](const Verb&) { return true; }, Effect::Help,
+         "mostra questo aiuto"},
+    };
+    return table;
+}
+
+const Option* findOption(std::string_view name)
+{
+    for (const Option& option : options()) {
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
+    }
+    return nullptr;
+}
+
+bool isHelp(std::string_view arg)
+{
+    const Option* option = findOption(arg);
+    return option && option->effect == Effect::Help;
+}
+
+bool takesValue(const Option& option)
+{
+    return option.effect == Effect::Lab || option.effect == Effect::ConnectWait ||
+           option.effect == Effect::Format;
+}
+
+// A row of the help: the synopsis in its column, then the text, its later lines under its
+// first.
+void writeRow(std::ostream& out, std::string_view synopsis, std::string_view text)
 {
     constexpr int kSynopsisWidth = 30;
+    for (std::size_t end = 0; end != std::string_view::npos; synopsis = {}) {
+        end = text.find('\n');
+        out << "  " << std::left << std::setw(kSynopsisWidth) << synopsis << text.substr(0, end)
+            << "\n";
+        if (end != std::string_view::npos) text.remove_prefix(end + 1);
+    }
+}
+
+void writeUsage(std::ostream& out)
+{
     out << "Uso: grix-lezione COMANDO [CARTELLA]\n\n"
            "Prepara, azzera e controlla le cartelle della lezione Grix.\n"
            "Senza CARTELLA usa "
         << kPlatformTexts.homeFolder << kDefaultFolderName << ".\n\nComandi:\n";
-    for (const Verb& verb : kVerbs) {
-        const std::string synopsis = std::string(verb.name) + " " + std::string(verb.arguments);
-        out << "  " << std::left << std::setw(kSynopsisWidth) << synopsis << verb.help << "\n";
-    }
-    out << "\nOpzioni:\n"
-        << "  " << std::left << std::setw(kSynopsisWidth) << "--classe [GRUPPO]"
-        << "con azzera e controlla: la cartella " << kPlatformTexts.homeFolder << kDefaultFolderName
-        << "\n  " << std::setw(kSynopsisWidth) << ""
-        << "di ogni studente del computer o, con GRUPPO,\n"
-        << "  " << std::setw(kSynopsisWidth) << ""
-        << "di ogni membro del gruppo\n"
-        << "  " << std::setw(kSynopsisWidth) << "--aula ELENCO"
-        << "con azzera e controlla: le classi di tutti i computer\n"
-        << "  " << std::setw(kSynopsisWidth) << ""
-        << "dell'elenco, uno per riga, via ssh\n"
-        << "  " << std::setw(kSynopsisWidth) << "--attesa SECONDI"
-        << "con --aula: i secondi per collegarsi a un computer (" << kConnectSeconds << ")\n"
-        << "  " << std::setw(kSynopsisWidth) << "--formato testo|tsv|json"
-        << "con controlla: tabella o JSON per altri programmi\n"
-        << "  " << std::setw(kSynopsisWidth) << "--si"
-        << "con azzera: non chiede conferma\n"
-        << "  " << std::setw(kSynopsisWidth) << "-h, --help"
-        << "mostra questo aiuto\n\n"
+    for (const Verb& verb : kVerbs)
+        writeRow(out, std::string(verb.name) + " " + std::string(verb.arguments), verb.help);
+    out << "\nOpzioni:\n";
+    for (const Option& option : options())
+        writeRow(out, option.synopsis, option.help);
+    out << "\n"
         << kPlatformTexts.rightsNote
         << "azzera chiede conferma da un terminale; senza terminale\n"
            "cambia qualcosa solo con --si.\n"
@@ -159,25 +223,37 @@ bool refusedForMissingHome(const Target& target)
     return true;
 }
 
-int prepara(const Call& call)
+// Lays out the call's one folder with the rights of whoever controls it, then goes on there
+// with `next`; `mayStart` may refuse the folder first.
+int inPreparedLesson(const Call& call, bool (*mayStart)(const fs::path&),
+                     const std::function<int(const Target&, const KitData&)>& next)
 {
     const std::optional<KitData> kit = loadKitData();
     if (!kit) return kNotDone;
     const Target target = theTarget(call);
-    if (refusedForMissingHome(target)) return kNotDone;
+    if (refusedForMissingHome(target) || !mayStart(target.folder)) return kNotDone;
     const ReaderScope scope(readerFor(target));
     return runAs(target.folder, [&] {
         if (!prepareLesson(target.folder, *kit)) return kNotDone;
-        const std::string commands = shown(LessonPaths(target.folder).commands);
-        if (reader().learner.empty()) {
-            std::cout << "Per cominciare " << kPlatformTexts.openTerminal << " in " << commands
-                      << " e leggi LEGGIMI.txt.\n";
-        } else {
-            std::cout << "Per cominciare " << reader().learner << " apre un terminale in "
-                      << commands << " e legge LEGGIMI.txt.\n";
-        }
-        return kDone;
+        return next(target, *kit);
     });
+}
+
+int prepara(const Call& call)
+{
+    return inPreparedLesson(
+        call, [](const fs::path&) { return true; },
+        [](const Target& target, const KitData&) {
+            const std::string commands = shown(LessonPaths(target.folder).commands);
+            if (reader().learner.empty()) {
+                std::cout << "Per cominciare " << kPlatformTexts.openTerminal << " in " << commands
+                          << " e leggi LEGGIMI.txt.\n";
+            } else {
+                std::cout << "Per cominciare " << reader().learner << " apre un terminale in "
+                          << commands << " e legge LEGGIMI.txt.\n";
+            }
+            return kDone;
+        });
 }
 
 int azzera(const Call& call)
@@ -230,29 +306,22 @@ int controlla(const Call& call)
 
 int apri(const Call& call)
 {
-    const std::optional<KitData> kit = loadKitData();
-    if (!kit) return kNotDone;
-    const Target target = theTarget(call);
-    if (refusedForMissingHome(target)) return kNotDone;
-    if (!mayOpenTerminalIn(target.folder)) return kNotDone;
-    const ReaderScope scope(readerFor(target));
-    return runAs(target.folder, [&] {
-        if (!prepareLesson(target.folder, *kit)) return kNotDone;
-        return openTerminalIn(LessonPaths(target.folder).commands, kit->programFolder) ? kDone
-                                                                                       : kNotDone;
+    return inPreparedLesson(call, mayOpenTerminalIn, [](const Target& target, const KitData& kit) {
+        return openTerminalIn(LessonPaths(target.folder).commands, kit.programFolder) ? kDone
+                                                                                      : kNotDone;
     });
 }
 
 // Takes the value of an option that has one; an ending status when it is wrong.
-std::optional<int> readValue(std::string_view option, std::string_view value, Call& call)
+std::optional<int> readValue(const Option& option, std::string_view value, Call& call)
 {
-    if (option == "--formato") {
+    if (option.effect == Effect::Format) {
         const std::optional<ReportFormat> format = reportFormatNamed(value);
         if (!format) {
             return badCall("--formato vuole testo, tsv o json, non '" + shown(value) + "'");
         }
         call.format = *format;
-    } else if (option == "--aula") {
+    } else if (option.effect == Effect::Lab) {
         if (value.empty()) return badCall("il nome dell'elenco dei computer è vuoto");
         call.lab = fullPath(value);
     } else {
@@ -274,12 +343,12 @@ std::optional<int> readValue(std::string_view option, std::string_view value, Ca
 std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& args, Call& call)
 {
     bool optionsOver = false;
-    std::string_view wanting; // the option whose value comes next
+    const Option* wanting = nullptr; // the option whose value comes next
     bool groupMayFollow = false;
     for (const std::string_view arg : args) {
-        if (!wanting.empty()) {
-            if (std::optional<int> ending = readValue(wanting, arg, call)) return ending;
-            wanting = {};
+        if (wanting) {
+            if (std::optional<int> ending = readValue(*wanting, arg, call)) return ending;
+            wanting = nullptr;
             continue;
         }
         if (std::exchange(groupMayFollow, false) && !optionsOver && !arg.empty() &&
@@ -287,21 +356,22 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& ar
             call.group = std::string(arg);
             continue;
         }
-        if (!optionsOver && (arg == "-h" || arg == "--help")) {
+        const Option* option = optionsOver ? nullptr : findOption(arg);
+        if (option && option->effect == Effect::Help) {
             writeUsage(std::cout);
             return kDone;
         }
         if (!optionsOver && arg == "--") {
             optionsOver = true;
-        } else if (!optionsOver && arg == "--si" && verb.takesSi) {
-            call.confirmed = true;
-        } else if (!optionsOver && arg == "--classe" && verb.severalFolders) {
-            call.wholeClass = true;
-            groupMayFollow = true;
-        } else if (!optionsOver && verb.severalFolders &&
-                   (arg == "--aula" || arg == "--attesa" ||
-                    (arg == "--formato" && verb.takesFormat))) {
-            wanting = arg;
+        } else if (option && option->takenBy(verb)) {
+            if (takesValue(*option)) {
+                wanting = option;
+            } else if (option->effect == Effect::Confirm) {
+                call.confirmed = true;
+            } else {
+                call.wholeClass = true;
+                groupMayFollow = true;
+            }
         } else if (!optionsOver && arg.size() > 1 && arg.starts_with('-')) {
             return badCall("opzione sconosciuta per " + std::string(verb.name) + ": '" +
                            shown(arg) + "'");
@@ -312,7 +382,7 @@ std::optional<int> readCall(const Verb& verb, const std::vector<std::string>& ar
             call.folders.push_back(fullPath(arg));
         }
     }
-    if (!wanting.empty()) return badCall("dopo " + std::string(wanting) + " manca il valore");
+    if (wanting) return badCall("dopo " + std::string(wanting->name) + " manca il valore");
     if (call.lab && (call.wholeClass || !call.folders.empty())) {
         return badCall("--aula vuol dire le classi di tutti i computer dell'elenco: non indicare "
                        "anche --classe o delle cartelle");
@@ -351,7 +421,7 @@ int run(const std::vector<std::string>& args)
         return kBadCall;
     }
     const std::string_view first = args.front();
-    if (first == "-h" || first == "--help") {
+    if (isHelp(first)) {
         writeUsage(std::cout);
         return kDone;
     }

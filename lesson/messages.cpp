@@ -1,6 +1,8 @@
 #include "messages.h"
 
-#include "platform.h"
+#include "caller.h"
+#include "command_quoting.h"
+#include "path_text.h"
 
 #include <cerrno>
 #include <cstdio>

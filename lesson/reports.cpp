@@ -1,10 +1,10 @@
 #include "reports.h"
 
+#include "caller.h"
 #include "computer_name.h"
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
-#include "platform.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 #include "terminal.h"
 
+#include "command_quoting.h"
 #include "messages.h"
-#include "platform.h"
 #include "posix_users.h"
 
 #include <cerrno>

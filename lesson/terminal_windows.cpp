@@ -1,8 +1,11 @@
 #include "terminal.h"
 
 #include "accounts.h"
+#include "command_quoting.h"
+#include "home_folder.h"
+#include "kit_programs.h"
 #include "messages.h"
-#include "platform.h"
+#include "standard_streams.h"
 #include "windows_support.h"
 
 #include <aclapi.h>

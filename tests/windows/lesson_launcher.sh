@@ -103,14 +103,21 @@ launch controlla "$lesson_win"
 expect_status 0 "controlla after the lesson"
 expect_contains "Passo 2 fatto: il file windows/lmhosts comincia con la voce giusta." "$out"
 
-# A second prepara keeps the learner's lmhosts and refreshes a program that differs.
+# A second prepara keeps the learner's lmhosts and refreshes a program that differs; it
+# removes an interrupted run's scratch file, and keeps a learner's file that only looks like
+# what old Linux launchers left (no Windows launcher wrote those).
 learners=$(cat "$lesson/windows/lmhosts")
 printf 'vecchio' >"$lesson/comandi/Grixnet.exe"
+: >"$lesson/windows/.grix-nuovo-a1b2c3d4"
+printf 'mio' >"$lesson/windows/lmhosts.nuovo-Xy12Zw"
 launch prepara "$lesson_win"
 expect_status 0 "the second prepara"
 expect_contains "era già stato modificato e l'ho lasciato com'è" "$out"
 [ "$(cat "$lesson/windows/lmhosts")" = "$learners" ] || fail "prepara changed the learner's lmhosts"
 cmp -s "$bin/Grixnet.exe" "$lesson/comandi/Grixnet.exe" || fail "prepara left an old Grixnet.exe"
+[ -e "$lesson/windows/.grix-nuovo-a1b2c3d4" ] && fail "prepara left a scratch file"
+[ "$(cat "$lesson/windows/lmhosts.nuovo-Xy12Zw")" = mio ] || fail "prepara took a learner's file"
+rm "$lesson/windows/lmhosts.nuovo-Xy12Zw"
 
 # What no launcher holds by the lock's name (a folder here; on Windows also a read-only file,
 # which Wine removes anyway) does not keep every later run out as "busy".

@@ -1,13 +1,9 @@
 #include "preload_entry.h"
 
-#include <grix/scenario.h>
-
-#include <string_view>
+#include <algorithm>
 
 namespace preload {
 namespace {
-
-constexpr std::string_view kPreloadEntry[] = {grix::ServerAddress, grix::ServerName, "#PRE"};
 
 // One word at a time; a word never outgrows riga.
 class Words {
@@ -31,11 +27,6 @@ public:
     }
 
 private:
-    static bool isBlank(int c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    }
-
     int get()
     {
         if (position == filled) {
@@ -70,6 +61,16 @@ bool beginsWithPreloadEntry(const ByteSource& source)
         if (!words.next(word) || word != expected) return false;
     }
     return true;
+}
+
+bool beginsWithPreloadEntry(std::string_view bytes)
+{
+    return beginsWithPreloadEntry([&bytes](char* buffer, std::size_t size) {
+        const std::size_t given = std::min(size, bytes.size());
+        bytes.copy(buffer, given);
+        bytes.remove_prefix(given);
+        return static_cast<std::ptrdiff_t>(given);
+    });
 }
 
 } // namespace preload
