@@ -118,9 +118,9 @@ std::string signalName(int number)
 bool readReport(int fd, int (&report)[2], std::size_t& got)
 {
     char beyond = 0;
-    const ssize_t read = got < sizeof report
-                             ? ::read(fd, reinterpret_cast<char*>(report) + got, sizeof report - got)
-                             : ::read(fd, &beyond, 1);
+    const ssize_t read =
+        got < sizeof report ? ::read(fd, reinterpret_cast<char*>(report) + got, sizeof report - got)
+                            : ::read(fd, &beyond, 1);
     if (read > 0 && got < sizeof report) got += static_cast<std::size_t>(read);
     return read == 0 || (read < 0 && errno != EINTR);
 }
