@@ -113,9 +113,21 @@ std::string signalName(int number)
     return name ? "SIG" + std::string(name) : std::to_string(number);
 }
 
-// Waits for the child's report on `fd` ({status, errno of lost output}), for its time at
-// most; ends a child that is stopped or too slow. Returns the status, 1 with `unfinished`
-// saying why when there is no report.
+// Reads what the child's report on `fd` holds so far into `report`; true once the pipe has
+// ended or failed. Past the report only the end can come.
+bool readReport(int fd, int (&report)[2], std::size_t& got)
+{
+    char beyond = 0;
+    const ssize_t read =
+        got < sizeof report ? ::read(fd, reinterpret_cast<char*>(report) + got, sizeof report - got)
+                            : ::read(fd, &beyond, 1);
+    if (read > 0 && got < sizeof report) got += static_cast<std::size_t>(read);
+    return read == 0 || (read < 0 && errno != EINTR);
+}
+
+// Waits for the child to end and for its report on `fd` ({status, errno of lost output}),
+// for its time at most; ends a child that is stopped or too slow. Returns the status, 1
+// with `unfinished` saying why when there is no report.
 int awaitReport(pid_t child, int fd, std::string& unfinished)
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kFolderSeconds);
@@ -123,20 +135,16 @@ int awaitReport(pid_t child, int fd, std::string& unfinished)
     std::size_t got = 0;
     int waitStatus = 0;
     bool reaped = false;
+    // Where the system gives a descriptor for the child itself, this process sleeps once per
+    // folder, until the child's end, and then finds the report in the pipe; watching the
+    // pipe alone wakes it twice, for the report and for the pipe's end.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    const int watched = ended >= 0 ? ended : fd;
     for (;;) {
-        pollfd watch{fd, POLLIN, 0};
+        pollfd watch{watched, POLLIN, 0};
         const int ready = ::poll(&watch, 1, kLookMs);
-        if (ready > 0) {
-            // Past the report only the end can come.
-            char beyond = 0;
-            const ssize_t read =
-                got < sizeof report
-                    ? ::read(fd, reinterpret_cast<char*>(report) + got, sizeof report - got)
-                    : ::read(fd, &beyond, 1);
-            if (read > 0 && got < sizeof report) got += static_cast<std::size_t>(read);
-            if (read == 0 || (read < 0 && errno != EINTR)) break;
-            continue;
-        }
+        if (ready > 0 && (watched == ended || readReport(fd, report, got))) break;
+        if (ready > 0) continue;
         if (ready < 0 && errno != EINTR) break;
         const pid_t seen = ::waitpid(child, &waitStatus, WNOHANG | WUNTRACED);
         if (seen == child && WIFSTOPPED(waitStatus)) {
@@ -153,6 +161,15 @@ int awaitReport(pid_t child, int fd, std::string& unfinished)
                          " secondi non aveva ancora "
                          "finito, e l'ho fermato";
             break;
+        }
+    }
+    if (ended >= 0) {
+        ::close(ended);
+        // The child is over, so what it wrote is all there: nothing here waits for a writer
+        // that the child may have left behind.
+        if (::fcntl(fd, F_SETFL, O_NONBLOCK) == 0) {
+            while (got < sizeof report && !readReport(fd, report, got)) {
+            }
         }
     }
     ::close(fd);
