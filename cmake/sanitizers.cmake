@@ -21,7 +21,16 @@ if(GRIX_SANITIZE)
     # still found without it; only those blocks' contents go unscanned.
     set(GRIX_ASAN_OPTIONS "${grix_report}:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0")
     set(GRIX_UBSAN_OPTIONS "${grix_report}:print_stacktrace=1")
-    set(GRIX_LSAN_OPTIONS "suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt")
+    # The leaks known outside our code (lsan-suppressions.txt) are built into every program,
+    # as the leak check's default list: a file named in LSAN_OPTIONS would have to be
+    # readable by every user the tests start a program as, wherever the project lies.
+    file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt" grix_leaks REGEX "^leak:")
+    list(JOIN grix_leaks "\\n" grix_leaks)
+    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/lsan_default_suppressions.cpp" CONTENT
+        "extern \"C\" const char* __lsan_default_suppressions() { return \"${grix_leaks}\\n\"; }\n")
+    add_library(grix_lsan_suppressions OBJECT "${CMAKE_BINARY_DIR}/lsan_default_suppressions.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt")
+    link_libraries(grix_lsan_suppressions)
     configure_file("${CMAKE_CURRENT_LIST_DIR}/sanitizer_environment.cmake.in"
         "${CMAKE_BINARY_DIR}/sanitizer_environment.cmake" @ONLY)
     set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES

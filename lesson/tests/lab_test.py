@@ -257,8 +257,10 @@ class Lab:
                   "\n".join([f"ListenAddress 127.0.0.1:{port}", *computer["sshd_config"]]) + "\n")
             with open(os.path.join(top, "sshd.log"), "w") as log:
                 process = subprocess.Popen(
+                    # Its own /proc too: programs that read their own entries there (the
+                    # sanitizers' leak check) find them under their numbers in the namespace.
                     ["unshare", "--fork", "--pid", "--kill-child", "--mount", "--propagation",
-                     "private", "sh", "-c", NAMESPACE_SCRIPT, "sh", top],
+                     "private", "--mount-proc", "sh", "-c", NAMESPACE_SCRIPT, "sh", top],
                     stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=die_with_parent)
             self.processes.append(process)
             if self.answers(port, process):
