@@ -62,52 +62,6 @@ TEST_P(LabList, IsRefusedWithItsLineBeforeAnyComputerIsAsked)
 INSTANTIATE_TEST_SUITE_P(Launcher, LabList, testing::ValuesIn(kListCases),
                          [](const auto& info) { return info.param.name; });
 
-struct OptionCase {
-    std::string name;
-    std::vector<std::string> args;
-    std::string complaint;
-};
-
-inline void PrintTo(const OptionCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
-class LabOptions : public testing::TestWithParam<OptionCase> {};
-
-TEST_P(LabOptions, AreRefusedWithOneLine)
-{
-    const LauncherResult result = runLauncher({GetParam().args});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "grix-lezione: " + GetParam().complaint + " (aiuto: grix-lezione --help)\n");
-}
-
-const OptionCase kOptionCases[] = {
-    {"UnknownFormat",
-     {"controlla", "--formato", "csv"},
-     "--formato vuole testo, tsv o json, non 'csv'"},
-    {"FormatForAzzera",
-     {"azzera", "--formato", "tsv", "--si"},
-     "opzione sconosciuta per azzera: '--formato'"},
-    {"FormatWithoutValue", {"controlla", "--formato"}, "dopo --formato manca il valore"},
-    {"LabAndClass",
-     {"controlla", "--aula", "a.txt", "--classe"},
-     "--aula vuol dire le classi di tutti i computer dell'elenco: non indicare anche --classe o "
-     "delle cartelle"},
-    {"WaitWithoutLab", {"controlla", "--attesa", "5"}, "--attesa va con --aula"},
-    {"WaitNotANumber",
-     {"controlla", "--aula", "a.txt", "--attesa", "5s"},
-     "--attesa vuole un numero di secondi da 1 a 300, non '5s'"},
-    {"WaitZero",
-     {"controlla", "--aula", "a.txt", "--attesa", "0"},
-     "--attesa vuole un numero di secondi da 1 a 300, non '0'"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Launcher, LabOptions, testing::ValuesIn(kOptionCases),
-                         [](const auto& info) { return info.param.name; });
-
 TEST(LabList, WithNoComputerIsRefused)
 {
     ScratchFolder scratch;

@@ -104,6 +104,25 @@ const BadCall kBadCalls[] = {
      {"prepara", "--\x1B[2J"},
      "opzione sconosciuta per prepara: '--\\x1B[2J'"},
     {"EmptyFolderName", {"apri", ""}, "il nome della cartella è vuoto"},
+    // The reports' format and the lab's list and wait.
+    {"UnknownFormat",
+     {"controlla", "--formato", "csv"},
+     "--formato vuole testo, tsv o json, non 'csv'"},
+    {"FormatForAzzera",
+     {"azzera", "--formato", "tsv", "--si"},
+     "opzione sconosciuta per azzera: '--formato'"},
+    {"FormatWithoutValue", {"controlla", "--formato"}, "dopo --formato manca il valore"},
+    {"LabAndClass",
+     {"controlla", "--aula", "a.txt", "--classe"},
+     "--aula vuol dire le classi di tutti i computer dell'elenco: non indicare anche --classe o "
+     "delle cartelle"},
+    {"WaitWithoutLab", {"controlla", "--attesa", "5"}, "--attesa va con --aula"},
+    {"WaitNotANumber",
+     {"controlla", "--aula", "a.txt", "--attesa", "5s"},
+     "--attesa vuole un numero di secondi da 1 a 300, non '5s'"},
+    {"WaitZero",
+     {"controlla", "--aula", "a.txt", "--attesa", "0"},
+     "--attesa vuole un numero di secondi da 1 a 300, non '0'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Launcher, BadCalls, testing::ValuesIn(kBadCalls),
