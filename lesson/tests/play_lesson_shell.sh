@@ -6,11 +6,9 @@
 set -eu
 project=$1
 bin=$2
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=tests/lib/expect.sh
+. "$project/tests/lib/expect.sh"
+keep_going=1
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -34,4 +32,4 @@ wanted=$(cd "$lesson/comandi" && pwd -P)$'\n'$bin/grix-lezione
     fail "the printed line ($line) led to:"$'\n'"$shell_said"$'\n'"wanted:"$'\n'"$wanted"
 [ ! -e "$scratch/eseguito" ] || fail "pasting the printed line ran a command in the folder's name"
 
-[ "$failures" -eq 0 ]
+end_checks
