@@ -39,20 +39,17 @@ struct Word {
     std::size_t offset;
 };
 
-// Up to `count` words from `from` on, split as the reload tool splits them.
+// Up to `count` words from `from` on, split as the reload tool splits them. A word too long
+// for the reload tool is its beginning, and the last.
 std::vector<Word> wordsFrom(std::string_view bytes, std::size_t from, std::size_t count)
 {
     std::vector<Word> words;
-    std::size_t at = from;
-    while (words.size() < count) {
-        while (at < bytes.size() && isBlank(bytes[at]))
-            ++at;
-        if (at == bytes.size()) break;
-        std::size_t end = at;
-        while (end < bytes.size() && !isBlank(bytes[end]))
-            ++end;
-        words.push_back({bytes.substr(at, end - at), at});
-        at = end;
+    const preload::ByteSource source = preload::sourceOf(bytes.substr(from));
+    preload::WordReader reader(source);
+    preload::Word word;
+    while (words.size() < count && reader.next(word)) {
+        const std::size_t at = from + word.offset;
+        words.push_back({bytes.substr(at, word.text.size()), at});
     }
     return words;
 }

@@ -144,6 +144,10 @@ const Mistake kMistakes[] = {
     {"LongWordCut", std::string(50, 'x') + " SERVER #PRE\n",
      "l'indirizzo '" + std::string(40, 'x') + "...' non è quello del server",
      "Deve essere " + kAddress + ", scritto proprio così (come in LEGGIMI.txt)."},
+    // Past the longest word the reload tool keeps, the name is still shown by its beginning.
+    {"NameLongerThanAWordIsKept", kAddress + " " + std::string(2000, 'S') + " #PRE\n",
+     "la seconda parola è '" + std::string(40, 'S') + "...', ma deve essere il nome del server",
+     "Il nome è quello che Grixstat mostra al passo 1 (SERVER)."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Launcher, Controlla, testing::ValuesIn(kMistakes),

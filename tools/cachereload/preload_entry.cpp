@@ -3,74 +3,68 @@
 #include <algorithm>
 
 namespace preload {
-namespace {
 
-// One word at a time; a word never outgrows riga.
-class Words {
-public:
-    explicit Words(const ByteSource& source) : source(source) {}
-
-    // The next word, or false at the end, on a read error or for a word too long for riga.
-    bool next(std::string_view& word)
-    {
-        int c = get();
-        while (c >= 0 && isBlank(c))
-            c = get();
-        std::size_t length = 0;
-        while (c >= 0 && !isBlank(c)) {
-            if (length == sizeof riga - 1) return false;
-            riga[length++] = static_cast<char>(c);
-            c = get();
+bool WordReader::next(Word& word)
+{
+    if (stopped) return false;
+    int c = get();
+    while (c >= 0 && isBlank(c))
+        c = get();
+    std::size_t length = 0;
+    word.offset = c >= 0 ? consumed - 1 : consumed;
+    word.cut = false;
+    while (c >= 0 && !isBlank(c)) {
+        if (length == sizeof kept - 1) {
+            word.cut = stopped = true;
+            break;
         }
-        word = std::string_view(riga, length);
-        return length > 0;
+        kept[length++] = static_cast<char>(c);
+        c = get();
     }
+    word.text = std::string_view(kept, length);
+    return length > 0;
+}
 
-private:
-    int get()
-    {
-        if (position == filled) {
-            // Once ended, never asked again: a terminal or a pipe may give more after its end.
-            if (ended) return -1;
-            std::ptrdiff_t got = source(chunk, sizeof chunk);
-            if (got <= 0) {
-                ended = true;
-                return -1;
-            }
-            position = 0;
-            filled = static_cast<std::size_t>(got);
+int WordReader::get()
+{
+    if (position == filled) {
+        // Once ended, never asked again: a terminal or a pipe may give more after its end.
+        if (ended) return -1;
+        std::ptrdiff_t got = source(chunk, sizeof chunk);
+        if (got <= 0) {
+            ended = true;
+            return -1;
         }
-        return static_cast<unsigned char>(chunk[position++]);
+        position = 0;
+        filled = static_cast<std::size_t>(got);
     }
-
-    const ByteSource& source;
-    char riga[1024];
-    char chunk[4096];
-    std::size_t position = 0;
-    std::size_t filled = 0;
-    bool ended = false;
-};
-
-} // namespace
+    ++consumed;
+    return static_cast<unsigned char>(chunk[position++]);
+}
 
 bool beginsWithPreloadEntry(const ByteSource& source)
 {
-    Words words(source);
+    WordReader words(source);
     for (std::string_view expected : kPreloadEntry) {
-        std::string_view word;
-        if (!words.next(word) || word != expected) return false;
+        Word word;
+        if (!words.next(word) || word.cut || word.text != expected) return false;
     }
     return true;
 }
 
-bool beginsWithPreloadEntry(std::string_view bytes)
+ByteSource sourceOf(std::string_view bytes)
 {
-    return beginsWithPreloadEntry([&bytes](char* buffer, std::size_t size) {
+    return [bytes](char* buffer, std::size_t size) mutable {
         const std::size_t given = std::min(size, bytes.size());
         bytes.copy(buffer, given);
         bytes.remove_prefix(given);
         return static_cast<std::ptrdiff_t>(given);
-    });
+    };
+}
+
+bool beginsWithPreloadEntry(std::string_view bytes)
+{
+    return beginsWithPreloadEntry(sourceOf(bytes));
 }
 
 } // namespace preload
