@@ -6,17 +6,21 @@
 
 #include <aclapi.h>
 #include <cstring>
+#include <sddl.h>
 #include <vector>
+#include <winioctl.h>
 #include <winternl.h>
 
 // Every name is opened inside a folder already held, by handle (the native call's root
 // folder), with FILE_OPEN_REPARSE_POINT, every part of a given path too: a junction or a
 // symbolic link (a reparse point that stands for another name) is opened as itself and
 // refused, never followed, and a folder renamed or replaced while the launcher works does
-// not move its handle. Other reparse points (a cloud service's placeholder) are opened again
-// through the system, from the handle, as the file or folder they are. An administrator's
-// launcher works with its own rights on a learner's folder, so this refusal (and that of
-// files with other hard links) is what keeps it inside the folder.
+// not move its handle. The one exception is a part of a given path where an administrator
+// mounted a volume: its root is opened in its place, by the volume's own name. Other reparse
+// points (a cloud service's placeholder) are opened again through the system, from the
+// handle, as the file or folder they are. An administrator's launcher works with its own
+// rights on a learner's folder, so this refusal (and that of files with other hard links) is
+// what keeps it inside the folder.
 
 namespace fs = std::filesystem;
 
@@ -130,6 +134,50 @@ bool factsOf(HANDLE handle, Facts& facts)
     return true;
 }
 
+// Who owns the reparse point that is open: a learner cannot make the system or an
+// administrator the owner of a folder of their own.
+ReparseOwner reparseOwner(HANDLE handle)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return ReparseOwner::Other;
+    ReparseOwner kind = ReparseOwner::Other;
+    LPWSTR text = nullptr;
+    if (owner && ConvertSidToStringSidW(owner, &text)) {
+        kind = reparseOwnerOf(text, false);
+        if (kind == ReparseOwner::Other) kind = reparseOwnerOf(text, isLocalAdministrator(owner));
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return kind;
+}
+
+// A part of a given path where an administrator (or the system) mounted a volume: the
+// volume's root, opened by the volume's name as read from the mount point now held, so that
+// nothing put there later is followed. Anything else is given back as it is.
+HANDLE throughMountedVolume(HANDLE handle, std::error_code& error)
+{
+    if (handle == INVALID_HANDLE_VALUE) return handle;
+    const DWORD tag = reparseTag(handle);
+    if (!isLinkReparseTag(tag)) return handle;
+    std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD size = 0;
+    if (!DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                         static_cast<DWORD>(data.size()), &size, nullptr))
+        return handle;
+    const std::optional<std::wstring> target = mountPointTarget(data.data(), size);
+    if (!target) return handle;
+    const std::optional<std::wstring> volume = volumeToFollow(tag, *target, reparseOwner(handle));
+    if (!volume) return handle;
+    HANDLE root = CreateFileW(volume->c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (root == INVALID_HANDLE_VALUE) error = lastWindowsError();
+    CloseHandle(handle);
+    return root;
+}
+
 // A real folder, not a link; the handle is closed otherwise.
 HANDLE keptIfFolder(HANDLE handle, std::error_code& error)
 {
@@ -232,7 +280,7 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
 {
     // A share's path and the \\?\ forms stay what they are: the root in the form that has
     // no length limit, then every name, none followed if it is a link (a learner's Desktop
-    // made a junction leads nowhere else).
+    // made a junction leads nowhere else) but for a volume an administrator mounted there.
     const std::optional<WindowsPathParts> parts = windowsPathParts(path.native());
     if (!parts) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -245,8 +293,10 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
         return std::nullopt;
     }
     for (const std::wstring& name : parts->names) {
-        HANDLE next =
-            keptIfFolder(openAt(at, name, kFolderAccess, kShareAll, FILE_OPEN, 0, error), error);
+        HANDLE next = keptIfFolder(
+            throughMountedVolume(openAt(at, name, kFolderAccess, kShareAll, FILE_OPEN, 0, error),
+                                 error),
+            error);
         CloseHandle(at);
         if (next == INVALID_HANDLE_VALUE) return std::nullopt;
         at = next;
