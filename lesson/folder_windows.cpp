@@ -134,29 +134,73 @@ bool factsOf(HANDLE handle, Facts& facts)
     return true;
 }
 
-// Who owns the reparse point that is open: a learner cannot make the system or an
-// administrator the owner of a folder of their own.
-ReparseOwner reparseOwner(HANDLE handle)
+std::wstring sidText(PSID sid)
 {
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return ReparseOwner::Other;
-    ReparseOwner kind = ReparseOwner::Other;
-    LPWSTR text = nullptr;
-    if (owner && ConvertSidToStringSidW(owner, &text)) {
-        kind = reparseOwnerOf(text, false);
-        if (kind == ReparseOwner::Other) kind = reparseOwnerOf(text, isLocalAdministrator(owner));
-        LocalFree(text);
+    std::wstring text;
+    LPWSTR converted = nullptr;
+    if (sid && ConvertSidToStringSidW(sid, &converted)) {
+        text = converted;
+        LocalFree(converted);
     }
+    return text;
+}
+
+// Who owns the reparse point that is open, and whether no one but the system and the
+// administrators may change it: a learner can neither make them the owner of a folder of
+// the learner's nor take rights on one of theirs.
+AccountKind reparseOwner(HANDLE handle, bool& onlyAdministrators)
+{
+    onlyAdministrators = false;
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return AccountKind::Other;
+    const std::wstring ownerSid = sidText(owner);
+    AccountKind kind = accountKindOf(ownerSid, false);
+    if (kind == AccountKind::Other && owner)
+        kind = accountKindOf(ownerSid, isLocalAdministrator(owner));
+    std::optional<std::vector<AccessEntry>> entries;
+    if (list) {
+        entries.emplace();
+        for (DWORD i = 0; i < list->AceCount; ++i) {
+            void* ace = nullptr;
+            if (!GetAce(list, i, &ace)) {
+                entries.reset();
+                break;
+            }
+            const auto* header = static_cast<const ACE_HEADER*>(ace);
+            AccessEntry entry;
+            entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
+            if (header->AceType == ACCESS_ALLOWED_ACE_TYPE ||
+                header->AceType == ACCESS_DENIED_ACE_TYPE) {
+                // Both kinds have the same layout.
+                const auto* known = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+                PSID sid = const_cast<DWORD*>(&known->SidStart);
+                entry.allows = header->AceType == ACCESS_ALLOWED_ACE_TYPE;
+                entry.mask = known->Mask;
+                entry.sid = sidText(sid);
+                entry.administratorAccount =
+                    accountKindOf(entry.sid, false) == AccountKind::Other &&
+                    isLocalAdministrator(sid);
+            } else {
+                // Any other kind is taken for rights given to someone unknown.
+                entry.mask = ~std::uint32_t{0};
+            }
+            entries->push_back(std::move(entry));
+        }
+    }
+    onlyAdministrators = onlyAdministratorsMayChange(entries);
     LocalFree(descriptor);
     return kind;
 }
 
-// A part of a given path where an administrator (or the system) mounted a volume: the
-// volume's root, opened by the volume's name as read from the mount point now held, so that
-// nothing put there later is followed. Anything else is given back as it is.
+// A part of a given path where an administrator (or the system) mounted a volume, in a
+// folder that no one else may change: the volume's root, opened by the volume's name as read from
+// the mount point now held, so that nothing put there later is followed. Anything else is given
+// back as it is.
 HANDLE throughMountedVolume(HANDLE handle, std::error_code& error)
 {
     if (handle == INVALID_HANDLE_VALUE) return handle;
@@ -169,7 +213,10 @@ HANDLE throughMountedVolume(HANDLE handle, std::error_code& error)
         return handle;
     const std::optional<std::wstring> target = mountPointTarget(data.data(), size);
     if (!target) return handle;
-    const std::optional<std::wstring> volume = volumeToFollow(tag, *target, reparseOwner(handle));
+    bool onlyAdministrators = false;
+    const AccountKind owner = reparseOwner(handle, onlyAdministrators);
+    const std::optional<std::wstring> volume =
+        volumeToFollow(tag, *target, owner, onlyAdministrators);
     if (!volume) return handle;
     HANDLE root = CreateFileW(volume->c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);

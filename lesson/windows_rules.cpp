@@ -219,20 +219,36 @@ std::optional<std::wstring> mountPointTarget(const unsigned char* data, std::siz
     return name;
 }
 
-ReparseOwner reparseOwnerOf(std::wstring_view sid, bool administratorAccount)
+AccountKind accountKindOf(std::wstring_view sid, bool administratorAccount)
 {
-    if (sid == L"S-1-5-18") return ReparseOwner::System;
-    if (sid == L"S-1-5-32-544") return ReparseOwner::Administrators;
+    if (sid == L"S-1-5-18") return AccountKind::System;
+    if (sid == L"S-1-5-32-544") return AccountKind::Administrators;
     if (sid == L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464")
-        return ReparseOwner::TrustedInstaller;
-    return administratorAccount ? ReparseOwner::AdministratorAccount : ReparseOwner::Other;
+        return AccountKind::TrustedInstaller;
+    return administratorAccount ? AccountKind::AdministratorAccount : AccountKind::Other;
+}
+
+bool onlyAdministratorsMayChange(const std::optional<std::vector<AccessEntry>>& accessList)
+{
+    // Writing data or attributes (a new reparse point), extended attributes, removing it,
+    // its rights and its owner; and the generic rights that hold them.
+    constexpr std::uint32_t kChanges = 0x0002 | 0x0004 | 0x0010 | 0x0100 | 0x00010000 | 0x00040000 |
+                                       0x00080000 | 0x10000000 | 0x40000000;
+    if (!accessList) return false;
+    return std::none_of(accessList->begin(), accessList->end(), [](const AccessEntry& entry) {
+        const bool ownersOrCreators = entry.sid == L"S-1-3-4" || entry.sid == L"S-1-3-0";
+        return entry.allows && !entry.inheritOnly && (entry.mask & kChanges) != 0 &&
+               !ownersOrCreators &&
+               accountKindOf(entry.sid, entry.administratorAccount) == AccountKind::Other;
+    });
 }
 
 std::optional<std::wstring> volumeToFollow(std::uint32_t tag, std::wstring_view substituteName,
-                                           ReparseOwner owner)
+                                           AccountKind owner, bool onlyAdministratorsMayChange)
 {
     constexpr std::uint32_t kMountPointTag = 0xA0000003;
-    if (tag != kMountPointTag || owner == ReparseOwner::Other) return std::nullopt;
+    if (tag != kMountPointTag || owner == AccountKind::Other || !onlyAdministratorsMayChange)
+        return std::nullopt;
     // \??\Volume{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}\ and nothing else.
     constexpr std::wstring_view kStart = L"\\??\\Volume{";
     constexpr std::wstring_view kGuid = L"xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";

@@ -79,18 +79,33 @@ GroupClass groupClass(const std::vector<std::wstring>& profileSids,
 // names do not lie within it.
 std::optional<std::wstring> mountPointTarget(const unsigned char* data, std::size_t size);
 
-// Who owns a reparse point: the system, the administrators' group, the installer's service or
-// an account of the administrators' group, none of which a learner can make the owner of
-// their own folder, or anyone else.
-enum class ReparseOwner { System, Administrators, TrustedInstaller, AdministratorAccount, Other };
-// From the owner's identifier; `administratorAccount` says whether that account is in the
+// Who an account is to a reparse point: the system, the administrators' group, the
+// installer's service or an account of the administrators' group (none of which a learner can
+// make the owner of a folder of their own, or give rights to), or anyone else.
+enum class AccountKind { System, Administrators, TrustedInstaller, AdministratorAccount, Other };
+// From the account's identifier; `administratorAccount` says whether that account is in the
 // local administrators' group (only the system can tell).
-ReparseOwner reparseOwnerOf(std::wstring_view sid, bool administratorAccount);
+AccountKind accountKindOf(std::wstring_view sid, bool administratorAccount);
+
+// An entry of a reparse point's access list, as the system gives it.
+struct AccessEntry {
+    bool allows = true;       // an allowing entry (a denying one gives no one anything)
+    bool inheritOnly = false; // for what is made inside only, not the entry's own folder
+    std::uint32_t mask = 0;
+    std::wstring sid;
+    bool administratorAccount = false;
+};
+// Whether no one but the system and the administrators may change the reparse point (its
+// data, attributes, rights, owner, or remove it), from its access list; false for none at all
+// (everyone may do anything). Rights given to the owner (OWNER RIGHTS) are the owner's, whom
+// the caller checks apart; those given to the creator's owner apply to what is made inside.
+bool onlyAdministratorsMayChange(const std::optional<std::vector<AccessEntry>>& accessList);
 
 // The one link that a path is opened through: a volume mounted in a folder, whose mount point
-// an administrator (or the system) owns. Then the volume's root in the form that has no length
-// limit (\\?\Volume{...}\), to be opened in its place; nothing for a junction to a path, a
-// symbolic link, or a mount point for a volume that a learner could have set (a learner may
-// make a junction that names a volume, in a folder of their own).
+// an administrator (or the system) owns and no one else may change. Then the volume's root in
+// the form that has no length limit (\\?\Volume{...}\), to be opened in its place; nothing
+// for a junction to a path, a symbolic link, or a mount point for a volume that a learner
+// could have set (a learner may make a junction that names a volume, in a folder of their own
+// or in one an administrator made where every user may change things, as in C:\).
 std::optional<std::wstring> volumeToFollow(std::uint32_t tag, std::wstring_view substituteName,
-                                           ReparseOwner owner);
+                                           AccountKind owner, bool onlyAdministratorsMayChange);

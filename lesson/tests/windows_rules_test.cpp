@@ -95,73 +95,133 @@ TEST_P(MountPointData, GivesTheSubstituteNameOnlyWhenItLiesWithinTheData)
 INSTANTIATE_TEST_SUITE_P(Windows, MountPointData, testing::ValuesIn(kMountData),
                          [](const auto& info) { return std::string(info.param.what); });
 
-struct Owner {
+struct Kind {
     const char* what;
     const wchar_t* sid;
     bool administratorAccount;
-    ReparseOwner owner;
+    AccountKind kind;
 };
 
-const Owner kOwners[] = {
-    {"system", L"S-1-5-18", false, ReparseOwner::System},
-    {"administrators", L"S-1-5-32-544", false, ReparseOwner::Administrators},
+const Kind kKinds[] = {
+    {"system", L"S-1-5-18", false, AccountKind::System},
+    {"administrators", L"S-1-5-32-544", false, AccountKind::Administrators},
     {"installer", L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464", false,
-     ReparseOwner::TrustedInstaller},
-    {"an_administrator", L"S-1-5-21-1-2-3-1000", true, ReparseOwner::AdministratorAccount},
-    {"a_learner", L"S-1-5-21-1-2-3-1001", false, ReparseOwner::Other},
-    {"users", L"S-1-5-32-545", false, ReparseOwner::Other},
-    {"another_service", L"S-1-5-80-1-2-3-4-5", false, ReparseOwner::Other},
+     AccountKind::TrustedInstaller},
+    {"an_administrator", L"S-1-5-21-1-2-3-1000", true, AccountKind::AdministratorAccount},
+    {"a_learner", L"S-1-5-21-1-2-3-1001", false, AccountKind::Other},
+    {"users", L"S-1-5-32-545", false, AccountKind::Other},
+    {"another_service", L"S-1-5-80-1-2-3-4-5", false, AccountKind::Other},
 };
 
-class MountPointOwner : public testing::TestWithParam<Owner> {};
+class MountPointAccount : public testing::TestWithParam<Kind> {};
 
-TEST_P(MountPointOwner, IsTrustedOnlyForTheSystemAndTheAdministrators)
+TEST_P(MountPointAccount, IsTrustedOnlyForTheSystemAndTheAdministrators)
 {
-    EXPECT_EQ(reparseOwnerOf(GetParam().sid, GetParam().administratorAccount), GetParam().owner);
+    EXPECT_EQ(accountKindOf(GetParam().sid, GetParam().administratorAccount), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, MountPointOwner, testing::ValuesIn(kOwners),
+INSTANTIATE_TEST_SUITE_P(Windows, MountPointAccount, testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// What a folder made by an administrator has, and what each row adds.
+const std::vector<AccessEntry> kAdministratorsOnly = {
+    {true, false, 0x001F01FF, L"S-1-5-18"},
+    {true, false, 0x001F01FF, L"S-1-5-32-544"},
+    {true, false, 0x001200A9, L"S-1-5-32-545"}, // users: read and go through
+    {true, true, 0x001F01FF, L"S-1-3-0"},       // the creator's owner, inside only
+    {true, false, 0x001F01FF, L"S-1-5-21-1-2-3-1000", true},
+};
+
+struct Access {
+    const char* what;
+    std::optional<AccessEntry> added;
+    bool onlyAdministrators;
+};
+
+const Access kAccesses[] = {
+    {"administrators_only", std::nullopt, true},
+    {"learner_who_may_write", AccessEntry{true, false, 0x0002, L"S-1-5-21-1-2-3-1001"}, false},
+    {"authenticated_users_who_may_modify_as_in_a_folder_of_c",
+     AccessEntry{true, false, 0x001301BF, L"S-1-5-11"}, false},
+    {"users_who_may_change_attributes", AccessEntry{true, false, 0x0100, L"S-1-5-32-545"}, false},
+    {"everyone_who_may_remove_it", AccessEntry{true, false, 0x00010000, L"S-1-1-0"}, false},
+    {"learner_who_may_change_the_rights", AccessEntry{true, false, 0x00040000, L"S-1-5-21-9-1001"},
+     false},
+    {"learner_who_may_take_it", AccessEntry{true, false, 0x00080000, L"S-1-5-21-9-1001"}, false},
+    {"learner_with_the_generic_write", AccessEntry{true, false, 0x40000000, L"S-1-5-21-9-1001"},
+     false},
+    {"learner_with_rights_inside_only", AccessEntry{true, true, 0x001F01FF, L"S-1-5-21-9-1001"},
+     true},
+    {"learner_denied_everything", AccessEntry{false, false, 0x001F01FF, L"S-1-5-21-9-1001"}, true},
+    {"owner_rights", AccessEntry{true, false, 0x001F01FF, L"S-1-3-4"}, true},
+    {"installer",
+     AccessEntry{true, false, 0x001F01FF,
+                 L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"},
+     true},
+};
+
+class MountPointAccess : public testing::TestWithParam<Access> {};
+
+TEST_P(MountPointAccess, LetsOnlyTheSystemAndTheAdministratorsChangeIt)
+{
+    std::vector<AccessEntry> list = kAdministratorsOnly;
+    if (GetParam().added) list.push_back(*GetParam().added);
+    EXPECT_EQ(onlyAdministratorsMayChange(list), GetParam().onlyAdministrators);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MountPointAccess, testing::ValuesIn(kAccesses),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(MountPointAccess, WithNoListAtAllIsEveryones)
+{
+    EXPECT_FALSE(onlyAdministratorsMayChange(std::nullopt));
+    EXPECT_TRUE(onlyAdministratorsMayChange(std::vector<AccessEntry>{}));
+}
 
 struct Follow {
     const char* what;
     std::uint32_t tag;
     const wchar_t* substitute;
-    ReparseOwner owner;
+    AccountKind owner;
+    bool onlyAdministratorsMayChange;
     const wchar_t* volume; // nullptr: refused
 };
 
+const wchar_t* const kVolumeRoot = L"\\\\?\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}\\";
+
 const Follow kFollows[] = {
-    {"administrators_volume", 0xA0000003, kVolume, ReparseOwner::Administrators,
-     L"\\\\?\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}\\"},
+    {"administrators_volume", 0xA0000003, kVolume, AccountKind::Administrators, true, kVolumeRoot},
     {"systems_volume_in_small_letters", 0xA0000003,
-     L"\\??\\volume{1B3C5D7E-0000-4A1B-9C2D-00AABBCCDDEE}\\", ReparseOwner::System,
+     L"\\??\\volume{1B3C5D7E-0000-4A1B-9C2D-00AABBCCDDEE}\\", AccountKind::System, true,
      L"\\\\?\\volume{1B3C5D7E-0000-4A1B-9C2D-00AABBCCDDEE}\\"},
-    {"installers_volume", 0xA0000003, kVolume, ReparseOwner::TrustedInstaller,
-     L"\\\\?\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}\\"},
-    {"an_administrators_volume", 0xA0000003, kVolume, ReparseOwner::AdministratorAccount,
-     L"\\\\?\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}\\"},
-    {"learners_junction_to_a_volume", 0xA0000003, kVolume, ReparseOwner::Other, nullptr},
+    {"installers_volume", 0xA0000003, kVolume, AccountKind::TrustedInstaller, true, kVolumeRoot},
+    {"an_administrators_volume", 0xA0000003, kVolume, AccountKind::AdministratorAccount, true,
+     kVolumeRoot},
+    {"learners_junction_to_a_volume", 0xA0000003, kVolume, AccountKind::Other, true, nullptr},
+    {"administrators_volume_that_a_learner_may_change", 0xA0000003, kVolume,
+     AccountKind::Administrators, false, nullptr},
     {"administrators_junction_to_a_path", 0xA0000003, L"\\??\\C:\\Users\\maria\\",
-     ReparseOwner::Administrators, nullptr},
+     AccountKind::Administrators, true, nullptr},
     {"junction_to_a_folder_of_a_volume", 0xA0000003,
-     L"\\??\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}\\Users\\", ReparseOwner::Administrators,
-     nullptr},
+     L"\\??\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}\\Users\\", AccountKind::Administrators,
+     true, nullptr},
     {"volume_without_its_last_separator", 0xA0000003,
-     L"\\??\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}", ReparseOwner::Administrators, nullptr},
+     L"\\??\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddee}", AccountKind::Administrators, true,
+     nullptr},
     {"volume_name_not_a_guid", 0xA0000003, L"\\??\\Volume{1b3c5d7e-0000-4a1b-9c2d-00aabbccddeg}\\",
-     ReparseOwner::Administrators, nullptr},
+     AccountKind::Administrators, true, nullptr},
     {"volume_name_going_up", 0xA0000003, L"\\??\\Volume{..\\..\\..\\..\\..\\..\\..\\..}\\",
-     ReparseOwner::Administrators, nullptr},
-    {"symbolic_link_to_a_volume", 0xA000000C, kVolume, ReparseOwner::Administrators, nullptr},
+     AccountKind::Administrators, true, nullptr},
+    {"symbolic_link_to_a_volume", 0xA000000C, kVolume, AccountKind::Administrators, true, nullptr},
 };
 
 class MountPoint : public testing::TestWithParam<Follow> {};
 
-TEST_P(MountPoint, IsFollowedOnlyForAnAdministratorsVolume)
+TEST_P(MountPoint, IsFollowedOnlyForAVolumeThatOnlyAdministratorsControl)
 {
     const Follow& row = GetParam();
-    const std::optional<std::wstring> volume = volumeToFollow(row.tag, row.substitute, row.owner);
+    const std::optional<std::wstring> volume =
+        volumeToFollow(row.tag, row.substitute, row.owner, row.onlyAdministratorsMayChange);
     if (!row.volume) {
         EXPECT_FALSE(volume.has_value());
         return;
