@@ -207,6 +207,11 @@ std::optional<std::vector<GroupMember>> groupMembers(std::string_view group)
     std::vector<GroupMember> members;
     const NET_API_STATUS status = localGroupMembers(name, members);
     if (status == NERR_Success) return members;
+    if (status == ERROR_ACCESS_DENIED) {
+        complain("non ho il permesso di leggere i membri del gruppo '" + shown(group) +
+                 "': lancia il controllo da amministratore.");
+        return std::nullopt;
+    }
     if (status != NERR_GroupNotFound && status != ERROR_NO_SUCH_ALIAS) {
         complain("non riesco a leggere i membri del gruppo '" + shown(group) + "' (errore " +
                  std::to_string(status) + ").");
