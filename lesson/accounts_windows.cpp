@@ -209,7 +209,7 @@ std::optional<std::vector<GroupMember>> groupMembers(std::string_view group)
     if (status == NERR_Success) return members;
     if (status == ERROR_ACCESS_DENIED) {
         complain("non ho il permesso di leggere i membri del gruppo '" + shown(group) +
-                 "': lancia il controllo da amministratore.");
+                 "': rifai il comando da amministratore.");
         return std::nullopt;
     }
     if (status != NERR_GroupNotFound && status != ERROR_NO_SUCH_ALIAS) {
