@@ -198,9 +198,9 @@ AccountKind reparseOwner(HANDLE handle, bool& onlyAdministrators)
 }
 
 // A part of a given path where an administrator (or the system) mounted a volume, in a
-// folder that no one else may change: the volume's root, opened by the volume's name as read from
-// the mount point now held, so that nothing put there later is followed. Anything else is given
-// back as it is.
+// folder that no one else may change: the volume's root, opened by the volume's name as read
+// from the mount point now held, so that nothing put there later is followed. Anything else
+// is given back as it is.
 HANDLE throughMountedVolume(HANDLE handle, std::error_code& error)
 {
     if (handle == INVALID_HANDLE_VALUE) return handle;

@@ -12,9 +12,9 @@
 // Kept apart from the system calls so that the native tests check them.
 
 // A reparse point that stands for another name (a junction, a symbolic link, a mount point)
-// is a link and never followed (but for an administrator's volume: volumeToFollow); others (a cloud
-// service's placeholder, a deduplicated or compressed file) are the file or folder itself, which
-// the system's filter serves.
+// is a link and never followed (but for an administrator's volume: volumeToFollow); others
+// (a cloud service's placeholder, a deduplicated or compressed file) are the file or folder
+// itself, which the system's filter serves.
 constexpr bool isLinkReparseTag(std::uint32_t tag)
 {
     constexpr std::uint32_t kNameSurrogate = 0x20000000;
