@@ -15,6 +15,10 @@ struct Account {
     std::filesystem::path home;
     bool hasHome = true;   // the home folder exists
     bool isCaller = false; // whoever runs the launcher (through sudo: whoever ran sudo)
+    // Why the system's list names it but it is no learner's (on Windows a group member with
+    // no profile on this computer, or a group whose members could not be read); empty for
+    // any account that may be one.
+    std::string apartBecause;
 };
 
 // Every person's account, each once. On POSIX systems from the account database (network
@@ -25,7 +29,9 @@ std::vector<Account> peopleAccounts();
 
 // The accounts of a group's members, those whose main group it is and those listed in it,
 // whatever their user numbers (root's excepted); nothing, after saying why on stderr, when
-// the system knows no such group.
+// the system knows no such group. On Windows the members of a local group (or a domain's
+// group), a domain's group among them read for its accounts where the domain answers, each
+// matched to its profile by its security identifier.
 std::optional<std::vector<Account>> groupAccounts(std::string_view group);
 
 // The accounts below the numbers that the system gives people (root's excepted), where a

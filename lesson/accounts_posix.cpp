@@ -75,7 +75,8 @@ std::vector<Account> accountsWhere(const std::function<bool(const passwd&)>& wan
                             {entry->pw_uid, entry->pw_gid, entry->pw_name},
                             entry->pw_dir,
                             isFolder(entry->pw_dir),
-                            entry->pw_uid == caller});
+                            entry->pw_uid == caller,
+                            {}});
     }
     ::endpwent();
     return accounts;

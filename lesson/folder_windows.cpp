@@ -6,17 +6,21 @@
 
 #include <aclapi.h>
 #include <cstring>
+#include <sddl.h>
 #include <vector>
+#include <winioctl.h>
 #include <winternl.h>
 
 // Every name is opened inside a folder already held, by handle (the native call's root
 // folder), with FILE_OPEN_REPARSE_POINT, every part of a given path too: a junction or a
 // symbolic link (a reparse point that stands for another name) is opened as itself and
 // refused, never followed, and a folder renamed or replaced while the launcher works does
-// not move its handle. Other reparse points (a cloud service's placeholder) are opened again
-// through the system, from the handle, as the file or folder they are. An administrator's
-// launcher works with its own rights on a learner's folder, so this refusal (and that of
-// files with other hard links) is what keeps it inside the folder.
+// not move its handle. The one exception is a part of a given path where an administrator
+// mounted a volume: its root is opened in its place, by the volume's own name. Other reparse
+// points (a cloud service's placeholder) are opened again through the system, from the
+// handle, as the file or folder they are. An administrator's launcher works with its own
+// rights on a learner's folder, so this refusal (and that of files with other hard links) is
+// what keeps it inside the folder.
 
 namespace fs = std::filesystem;
 
@@ -130,6 +134,97 @@ bool factsOf(HANDLE handle, Facts& facts)
     return true;
 }
 
+std::wstring sidText(PSID sid)
+{
+    std::wstring text;
+    LPWSTR converted = nullptr;
+    if (sid && ConvertSidToStringSidW(sid, &converted)) {
+        text = converted;
+        LocalFree(converted);
+    }
+    return text;
+}
+
+// Who owns the reparse point that is open, and whether no one but the system and the
+// administrators may change it: a learner can neither make them the owner of a folder of
+// the learner's nor take rights on one of theirs.
+AccountKind reparseOwner(HANDLE handle, bool& onlyAdministrators)
+{
+    onlyAdministrators = false;
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return AccountKind::Other;
+    const std::wstring ownerSid = sidText(owner);
+    AccountKind kind = accountKindOf(ownerSid, false);
+    if (kind == AccountKind::Other && owner)
+        kind = accountKindOf(ownerSid, isLocalAdministrator(owner));
+    std::optional<std::vector<AccessEntry>> entries;
+    if (list) {
+        entries.emplace();
+        for (DWORD i = 0; i < list->AceCount; ++i) {
+            void* ace = nullptr;
+            if (!GetAce(list, i, &ace)) {
+                entries.reset();
+                break;
+            }
+            const auto* header = static_cast<const ACE_HEADER*>(ace);
+            AccessEntry entry;
+            entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
+            if (header->AceType == ACCESS_ALLOWED_ACE_TYPE ||
+                header->AceType == ACCESS_DENIED_ACE_TYPE) {
+                // Both kinds have the same layout.
+                const auto* known = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+                PSID sid = const_cast<DWORD*>(&known->SidStart);
+                entry.allows = header->AceType == ACCESS_ALLOWED_ACE_TYPE;
+                entry.mask = known->Mask;
+                entry.sid = sidText(sid);
+                entry.administratorAccount =
+                    accountKindOf(entry.sid, false) == AccountKind::Other &&
+                    isLocalAdministrator(sid);
+            } else {
+                // Any other kind is taken for rights given to someone unknown.
+                entry.mask = ~std::uint32_t{0};
+            }
+            entries->push_back(std::move(entry));
+        }
+    }
+    onlyAdministrators = onlyAdministratorsMayChange(entries);
+    LocalFree(descriptor);
+    return kind;
+}
+
+// A part of a given path where an administrator (or the system) mounted a volume, in a
+// folder that no one else may change: the volume's root, opened by the volume's name as read
+// from the mount point now held, so that nothing put there later is followed. Anything else
+// is given back as it is.
+HANDLE throughMountedVolume(HANDLE handle, std::error_code& error)
+{
+    if (handle == INVALID_HANDLE_VALUE) return handle;
+    const DWORD tag = reparseTag(handle);
+    if (!isLinkReparseTag(tag)) return handle;
+    std::vector<unsigned char> data(MAXIMUM_REPARSE_DATA_BUFFER_SIZE);
+    DWORD size = 0;
+    if (!DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+                         static_cast<DWORD>(data.size()), &size, nullptr))
+        return handle;
+    const std::optional<std::wstring> target = mountPointTarget(data.data(), size);
+    if (!target) return handle;
+    bool onlyAdministrators = false;
+    const AccountKind owner = reparseOwner(handle, onlyAdministrators);
+    const std::optional<std::wstring> volume =
+        volumeToFollow(tag, *target, owner, onlyAdministrators);
+    if (!volume) return handle;
+    HANDLE root = CreateFileW(volume->c_str(), kFolderAccess, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (root == INVALID_HANDLE_VALUE) error = lastWindowsError();
+    CloseHandle(handle);
+    return root;
+}
+
 // A real folder, not a link; the handle is closed otherwise.
 HANDLE keptIfFolder(HANDLE handle, std::error_code& error)
 {
@@ -232,7 +327,7 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
 {
     // A share's path and the \\?\ forms stay what they are: the root in the form that has
     // no length limit, then every name, none followed if it is a link (a learner's Desktop
-    // made a junction leads nowhere else).
+    // made a junction leads nowhere else) but for a volume an administrator mounted there.
     const std::optional<WindowsPathParts> parts = windowsPathParts(path.native());
     if (!parts) {
         error = std::make_error_code(std::errc::invalid_argument);
@@ -245,8 +340,10 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
         return std::nullopt;
     }
     for (const std::wstring& name : parts->names) {
-        HANDLE next =
-            keptIfFolder(openAt(at, name, kFolderAccess, kShareAll, FILE_OPEN, 0, error), error);
+        HANDLE next = keptIfFolder(
+            throughMountedVolume(openAt(at, name, kFolderAccess, kShareAll, FILE_OPEN, 0, error),
+                                 error),
+            error);
         CloseHandle(at);
         if (next == INVALID_HANDLE_VALUE) return std::nullopt;
         at = next;

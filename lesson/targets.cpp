@@ -44,8 +44,9 @@ std::optional<ClassList> classTargets(const std::optional<std::string>& group)
     std::vector<std::pair<Account, std::string>> sorted; // and why it is set apart
     for (std::size_t i = 0; i < accounts->size(); ++i) {
         Account& account = (*accounts)[i];
-        const std::string why = account.isCaller   ? "il tuo account"
-                                : !account.hasHome ? "senza cartella home"
+        const std::string why = account.isCaller                ? "il tuo account"
+                                : !account.apartBecause.empty() ? account.apartBecause
+                                : !account.hasHome              ? "senza cartella home"
                                 : i >= people
                                     ? "numero utente " + std::to_string(account.user.uid) +
                                           " sotto UID_MIN, contato solo con --classe GRUPPO"

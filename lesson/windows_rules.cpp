@@ -160,3 +160,110 @@ std::string cmdQuoted(std::string_view text)
     }
     return quoted;
 }
+
+GroupClass groupClass(const std::vector<std::wstring>& profileSids,
+                      const std::vector<GroupMember>& members)
+{
+    const auto key = [](std::wstring_view sid) {
+        std::wstring folded(sid);
+        for (wchar_t& c : folded)
+            c = static_cast<wchar_t>(std::towupper(c));
+        return folded;
+    };
+    std::map<std::wstring, std::size_t> profileBySid;
+    for (std::size_t i = 0; i < profileSids.size(); ++i)
+        profileBySid.emplace(key(profileSids[i]), i);
+    std::vector<bool> inClass(profileSids.size(), false);
+    std::map<std::wstring, bool> seen;
+    GroupClass result;
+    for (const GroupMember& member : members) {
+        const std::wstring sid = key(member.sid);
+        if (!seen.emplace(sid + (member.isAccount ? L"" : L"/group"), true).second) continue;
+        if (!member.isAccount) {
+            result.unread.push_back(member.name);
+            continue;
+        }
+        const auto profile = profileBySid.find(sid);
+        if (profile == profileBySid.end())
+            result.withoutProfile.push_back(member.name);
+        else
+            inClass[profile->second] = true;
+    }
+    for (std::size_t i = 0; i < inClass.size(); ++i)
+        if (inClass[i]) result.profiles.push_back(i);
+    return result;
+}
+
+std::optional<std::wstring> mountPointTarget(const unsigned char* data, std::size_t size)
+{
+    // The tag, the length of what follows the header, then four offsets and lengths of
+    // the names, in bytes from the start of the names.
+    constexpr std::uint32_t kMountPointTag = 0xA0000003;
+    constexpr std::size_t kHeader = 8;
+    constexpr std::size_t kNames = kHeader + 8;
+    const auto word = [data](std::size_t at) {
+        return static_cast<std::size_t>(data[at] | (data[at + 1] << 8));
+    };
+    if (!data || size < kNames) return std::nullopt;
+    const std::uint32_t tag = static_cast<std::uint32_t>(word(0) | (word(2) << 16));
+    if (tag != kMountPointTag) return std::nullopt;
+    const std::size_t end = std::min(size, kHeader + word(4));
+    const std::size_t offset = word(8);
+    const std::size_t length = word(10);
+    if (end < kNames || offset % 2 != 0 || length % 2 != 0 || length > end - kNames ||
+        offset > end - kNames - length)
+        return std::nullopt;
+    std::wstring name(length / 2, L'\0');
+    for (std::size_t i = 0; i < name.size(); ++i)
+        name[i] = static_cast<wchar_t>(word(kNames + offset + 2 * i));
+    return name;
+}
+
+AccountKind accountKindOf(std::wstring_view sid, bool administratorAccount)
+{
+    if (sid == L"S-1-5-18") return AccountKind::System;
+    if (sid == L"S-1-5-32-544") return AccountKind::Administrators;
+    if (sid == L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464")
+        return AccountKind::TrustedInstaller;
+    return administratorAccount ? AccountKind::AdministratorAccount : AccountKind::Other;
+}
+
+bool onlyAdministratorsMayChange(const std::optional<std::vector<AccessEntry>>& accessList)
+{
+    // Writing data or attributes (a new reparse point), extended attributes, removing it,
+    // its rights and its owner; and the generic rights that hold them.
+    constexpr std::uint32_t kChanges = 0x0002 | 0x0004 | 0x0010 | 0x0100 | 0x00010000 | 0x00040000 |
+                                       0x00080000 | 0x10000000 | 0x40000000;
+    if (!accessList) return false;
+    return std::none_of(accessList->begin(), accessList->end(), [](const AccessEntry& entry) {
+        const bool ownersOrCreators = entry.sid == L"S-1-3-4" || entry.sid == L"S-1-3-0";
+        return entry.allows && !entry.inheritOnly && (entry.mask & kChanges) != 0 &&
+               !ownersOrCreators &&
+               accountKindOf(entry.sid, entry.administratorAccount) == AccountKind::Other;
+    });
+}
+
+std::optional<std::wstring> volumeToFollow(std::uint32_t tag, std::wstring_view substituteName,
+                                           AccountKind owner, bool onlyAdministratorsMayChange)
+{
+    constexpr std::uint32_t kMountPointTag = 0xA0000003;
+    if (tag != kMountPointTag || owner == AccountKind::Other || !onlyAdministratorsMayChange)
+        return std::nullopt;
+    // \??\Volume{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}\ and nothing else.
+    constexpr std::wstring_view kStart = L"\\??\\Volume{";
+    constexpr std::wstring_view kGuid = L"xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
+    constexpr std::wstring_view kEnd = L"}\\";
+    if (substituteName.size() != kStart.size() + kGuid.size() + kEnd.size() ||
+        !startsWithFolded(substituteName, kStart) ||
+        substituteName.substr(kStart.size() + kGuid.size()) != kEnd)
+        return std::nullopt;
+    const std::wstring_view guid = substituteName.substr(kStart.size(), kGuid.size());
+    for (std::size_t i = 0; i < guid.size(); ++i) {
+        const bool dash = kGuid[i] == L'-';
+        const wchar_t c = guid[i];
+        const bool hex =
+            (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+        if (dash ? c != L'-' : !hex) return std::nullopt;
+    }
+    return L"\\\\?\\" + std::wstring(substituteName.substr(4));
+}

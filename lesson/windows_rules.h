@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
-// The Windows launcher's decisions that need no Windows call: which reparse points are links,
-// how a path's forms are taken apart, which profiles are people's, how a path is quoted for
-// the command prompt. Kept apart from the system calls so that the native tests check them.
+// The Windows launcher's decisions that need no Windows call: which reparse points are links
+// and which volume mounted in a folder is followed, how a path's forms are taken apart, which
+// profiles are people's and a group's, how a path is quoted for the command prompt.
+// Kept apart from the system calls so that the native tests check them.
 
 // A reparse point that stands for another name (a junction, a symbolic link, a mount point)
-// is a link and never followed; others (a cloud service's placeholder, a deduplicated or
-// compressed file) are the file or folder itself, which the system's filter serves.
+// is a link and never followed (but for an administrator's volume: volumeToFollow); others
+// (a cloud service's placeholder, a deduplicated or compressed file) are the file or folder
+// itself, which the system's filter serves.
 constexpr bool isLinkReparseTag(std::uint32_t tag)
 {
     constexpr std::uint32_t kNameSurrogate = 0x20000000;
@@ -51,3 +53,59 @@ std::vector<std::string> profileLabels(const std::vector<ProfileName>& profiles)
 // prompt replaces them inside quotes too, and a caret does not escape there). Backslashes
 // before a closing quote are doubled, as a program's reading of its command line needs.
 std::string cmdQuoted(std::string_view text);
+
+// A member of a local group as the system lists it, a domain's group already read for its
+// accounts: an account (its security identifier and name), or a group whose members could
+// not be read (a domain's out of reach, everyone, the interactive users), which names no one.
+struct GroupMember {
+    std::wstring sid;
+    std::string name; // domain\name as the system gives it
+    bool isAccount = true;
+};
+
+// The class of a group: the members' profiles, each once, in the profiles' order (indexes
+// into `profileSids`, the keys of the system's list of profiles); the member accounts that
+// have no profile on this computer and the groups that could not be read, each once, by name.
+struct GroupClass {
+    std::vector<std::size_t> profiles;
+    std::vector<std::string> withoutProfile;
+    std::vector<std::string> unread;
+};
+GroupClass groupClass(const std::vector<std::wstring>& profileSids,
+                      const std::vector<GroupMember>& members);
+
+// The substitute name of a mount point's reparse data (a junction's, or a volume's mounted in
+// a folder), as FSCTL_GET_REPARSE_POINT gives it; nothing for any other tag, or data whose
+// names do not lie within it.
+std::optional<std::wstring> mountPointTarget(const unsigned char* data, std::size_t size);
+
+// Who an account is to a reparse point: the system, the administrators' group, the
+// installer's service or an account of the administrators' group (none of which a learner can
+// make the owner of a folder of their own, or give rights to), or anyone else.
+enum class AccountKind { System, Administrators, TrustedInstaller, AdministratorAccount, Other };
+// From the account's identifier; `administratorAccount` says whether that account is in the
+// local administrators' group (only the system can tell).
+AccountKind accountKindOf(std::wstring_view sid, bool administratorAccount);
+
+// An entry of a reparse point's access list, as the system gives it.
+struct AccessEntry {
+    bool allows = true;       // an allowing entry (a denying one gives no one anything)
+    bool inheritOnly = false; // for what is made inside only, not the entry's own folder
+    std::uint32_t mask = 0;
+    std::wstring sid;
+    bool administratorAccount = false;
+};
+// Whether no one but the system and the administrators may change the reparse point (its
+// data, attributes, rights, owner, or remove it), from its access list; false for none at all
+// (everyone may do anything). Rights given to the owner (OWNER RIGHTS) are the owner's, whom
+// the caller checks apart; those given to the creator's owner apply to what is made inside.
+bool onlyAdministratorsMayChange(const std::optional<std::vector<AccessEntry>>& accessList);
+
+// The one link that a path is opened through: a volume mounted in a folder, whose mount point
+// an administrator (or the system) owns and no one else may change. Then the volume's root in
+// the form that has no length limit (\\?\Volume{...}\), to be opened in its place; nothing
+// for a junction to a path, a symbolic link, or a mount point for a volume that a learner
+// could have set (a learner may make a junction that names a volume, in a folder of their own
+// or in one an administrator made where every user may change things, as in C:\).
+std::optional<std::wstring> volumeToFollow(std::uint32_t tag, std::wstring_view substituteName,
+                                           AccountKind owner, bool onlyAdministratorsMayChange);

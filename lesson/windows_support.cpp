@@ -1,5 +1,6 @@
 #include "windows_support.h"
 
+#include <lm.h>
 #include <utility>
 #include <vector>
 #include <winternl.h>
@@ -84,4 +85,37 @@ std::string accountName(PSID sid, std::string* domainName)
     domain.resize(domainSize);
     if (domainName) *domainName = narrowed(domain);
     return narrowed(name);
+}
+
+bool isLocalAdministrator(PSID account)
+{
+    unsigned char administrators[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof administrators;
+    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size))
+        return false;
+    // The group's name is the system language's.
+    wchar_t name[256];
+    DWORD nameSize = sizeof name / sizeof name[0];
+    wchar_t domain[256];
+    DWORD domainSize = sizeof domain / sizeof domain[0];
+    SID_NAME_USE use;
+    if (!LookupAccountSidW(nullptr, administrators, name, &nameSize, domain, &domainSize, &use))
+        return false;
+    bool found = false;
+    NET_API_STATUS status = ERROR_MORE_DATA;
+    DWORD_PTR resume = 0;
+    while (status == ERROR_MORE_DATA && !found) {
+        BYTE* buffer = nullptr;
+        DWORD read = 0;
+        DWORD total = 0;
+        status = NetLocalGroupGetMembers(nullptr, name, 0, &buffer, MAX_PREFERRED_LENGTH, &read,
+                                         &total, &resume);
+        if (status == NERR_Success || status == ERROR_MORE_DATA) {
+            const auto* members = reinterpret_cast<const LOCALGROUP_MEMBERS_INFO_0*>(buffer);
+            for (DWORD i = 0; i < read && !found; ++i)
+                found = EqualSid(members[i].lgrmi0_sid, account);
+        }
+        if (buffer) NetApiBufferFree(buffer);
+    }
+    return found;
 }

@@ -19,3 +19,7 @@ std::error_code ntError(LONG status);
 // The account's name for a security identifier, or nothing when the system knows none; its
 // domain (or the computer's name for a local account) in `domain` when asked.
 std::string accountName(PSID sid, std::string* domain = nullptr);
+
+// Whether the account is a member of this computer's administrators' group itself (not
+// through another group, which is not looked into).
+bool isLocalAdministrator(PSID account);

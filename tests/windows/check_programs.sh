@@ -7,7 +7,7 @@ set -eu
 objdump=$1 windres=$2
 shift 2
 # DLLs that every Windows has in its system folder.
-system_dlls=" advapi32.dll kernel32.dll msvcrt.dll ntdll.dll ole32.dll shell32.dll user32.dll userenv.dll "
+system_dlls=" advapi32.dll kernel32.dll msvcrt.dll netapi32.dll ntdll.dll ole32.dll shell32.dll user32.dll userenv.dll "
 status=0
 for program in "$@"; do
     name=$(basename "$program")
