@@ -34,9 +34,12 @@ void setDrive(HWND form, std::string_view drive)
 void Form_Load(HWND form)
 {
     HWND drives = field(form, described::kDriveField);
+    // The list is laid out once for all its rows, not once per row.
+    SendMessageW(drives, WM_SETREDRAW, FALSE, 0);
     for (std::string_view drive : described::kDrives) {
         SendMessageW(drives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(drive).c_str()));
     }
+    SendMessageW(drives, WM_SETREDRAW, TRUE, 0);
     setDrive(form, grix::ui::control(described::kWindow, described::kDriveField).text);
 }
 
