@@ -17,8 +17,6 @@ using grix::ui::ControlKind;
 using grix::ui::WindowDescription;
 
 constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL
-// The height a drop-down list may take below its field: 200 pixels at 96 dpi.
-constexpr int kDropListTwips = 3000;
 
 constexpr wchar_t kDpiProperty[] = L"GrixDotsPerInch";
 
@@ -120,15 +118,20 @@ void layControl(HWND window, HWND control, const Control& row)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left, stretched,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    if (row.kind == ControlKind::ComboBox) fitComboHeight(control, font, height(place));
+    if (row.kind == ControlKind::ComboBox) {
+        fitComboHeight(control, font, height(place));
+        SetWindowLongPtrW(control, GWLP_USERDATA, 0); // its list is laid out already
+    }
     InvalidateRect(control, nullptr, TRUE);
 }
 
 // A new drop-down field, laid out as layControl lays one out, in fewer and cheaper steps.
 // The control takes its list's height from how far it is stretched beyond its field, and
 // every change of its font or height places its list again, which costs more the longer
-// the list. So the field gets its font and height while the list is short, and is
-// stretched once, by as much as layControl stretches it beyond the field the font makes.
+// the list. So the field gets its font and height while the list is short; the stretch,
+// by as much as layControl stretches it beyond the field the font makes, waits in the
+// control's user data for the list's first opening (layListBeforeDropDown), as the first
+// screen does not show the list.
 void layNewComboBox(HWND combo, const RECT& place, HFONT font, int dpi)
 {
     SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -136,8 +139,7 @@ void layNewComboBox(HWND combo, const RECT& place, HFONT font, int dpi)
     GetWindowRect(combo, &byFont);
     fitComboHeight(combo, font, height(place));
     const LONG list = height(place) + pixels(kDropListTwips, dpi) - height(byFont);
-    SetWindowPos(combo, nullptr, 0, 0, place.right - place.left, height(place) + list,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowLongPtrW(combo, GWLP_USERDATA, list);
 }
 
 HWND createControl(HWND window, const WindowDescription& description, const Control& row)
@@ -192,6 +194,18 @@ void createControls(HWND window, const WindowDescription& description)
     setDotsPerInch(window, monitorDotsPerInch(window));
     for (const Control* row : creationOrder(description))
         createControl(window, description, *row);
+}
+
+void layListBeforeDropDown(HWND combo)
+{
+    const LONG_PTR list = GetWindowLongPtrW(combo, GWLP_USERDATA);
+    if (list <= 0) return;
+    SetWindowLongPtrW(combo, GWLP_USERDATA, 0);
+    RECT field;
+    GetWindowRect(combo, &field);
+    SetWindowPos(combo, nullptr, 0, 0, field.right - field.left,
+                 height(field) + static_cast<int>(list),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void layControls(HWND window, const WindowDescription& description)
