@@ -17,8 +17,6 @@ using grix::ui::ControlKind;
 using grix::ui::WindowDescription;
 
 constexpr int kFirstControlId = 100; // clear of IDOK and IDCANCEL
-// The height a drop-down list may take below its field: 200 pixels at 96 dpi.
-constexpr int kDropListTwips = 3000;
 
 constexpr wchar_t kDpiProperty[] = L"GrixDotsPerInch";
 
@@ -78,18 +76,35 @@ std::vector<const Control*> creationOrder(const WindowDescription& description)
 
 // The combo box's closed field takes its height from the font; bring it to the row's.
 // Versions of the control disagree on what the item height they report means, so step from
-// the value set last and measure again.
-void fitComboHeight(HWND combo, LONG wanted)
+// the value set last and measure again. Each step lays the whole control out again, so the
+// value that last fitted a field of the same font and height is tried first: a window's
+// second field then takes one step.
+void fitComboHeight(HWND combo, HFONT font, LONG wanted)
 {
+    struct Fitted {
+        HFONT font;
+        LONG height;
+        LRESULT itemHeight;
+    };
+    static Fitted last{};
     auto itemHeight = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
     for (int step = 0; step < 4; ++step) {
         RECT field;
         GetWindowRect(combo, &field);
         const LONG off = wanted - (field.bottom - field.top);
-        if (off == 0) break;
-        itemHeight += off;
+        if (off == 0) {
+            last = {font, wanted, itemHeight};
+            break;
+        }
+        const bool known = step == 0 && last.font == font && last.height == wanted;
+        itemHeight = known ? last.itemHeight : itemHeight + off;
         SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight);
     }
+}
+
+LONG height(const RECT& rect)
+{
+    return rect.bottom - rect.top;
 }
 
 // Places the control and gives it its font, at the window's dots per inch.
@@ -97,13 +112,34 @@ void layControl(HWND window, HWND control, const Control& row)
 {
     const int dpi = dotsPerInch(window);
     const RECT place = pixelRect(row.place, dpi);
-    int height = place.bottom - place.top;
-    if (row.kind == ControlKind::ComboBox) height += pixels(kDropListTwips, dpi);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(row.font, dpi)), FALSE);
-    SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left, height,
+    const HFONT font = fontFor(row.font, dpi);
+    int stretched = height(place);
+    if (row.kind == ControlKind::ComboBox) stretched += pixels(kDropListTwips, dpi);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left, stretched,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    if (row.kind == ControlKind::ComboBox) fitComboHeight(control, place.bottom - place.top);
+    if (row.kind == ControlKind::ComboBox) {
+        fitComboHeight(control, font, height(place));
+        SetWindowLongPtrW(control, GWLP_USERDATA, 0); // its list is laid out already
+    }
     InvalidateRect(control, nullptr, TRUE);
+}
+
+// A new drop-down field, laid out as layControl lays one out, in fewer and cheaper steps.
+// The control takes its list's height from how far it is stretched beyond its field, and
+// every change of its font or height places its list again, which costs more the longer
+// the list. So the field gets its font and height while the list is short; the stretch,
+// by as much as layControl stretches it beyond the field the font makes, waits in the
+// control's user data for the list's first opening (layListBeforeDropDown), as the first
+// screen does not show the list.
+void layNewComboBox(HWND combo, const RECT& place, HFONT font, int dpi)
+{
+    SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    RECT byFont;
+    GetWindowRect(combo, &byFont);
+    fitComboHeight(combo, font, height(place));
+    const LONG list = height(place) + pixels(kDropListTwips, dpi) - height(byFont);
+    SetWindowLongPtrW(combo, GWLP_USERDATA, list);
 }
 
 HWND createControl(HWND window, const WindowDescription& description, const Control& row)
@@ -133,11 +169,21 @@ HWND createControl(HWND window, const WindowDescription& description, const Cont
     case ControlKind::Outline:
         return nullptr;
     }
+    // Made in its place: the window is not shown yet, so nothing needs moving or painting
+    // again.
+    const int dpi = dotsPerInch(window);
+    const RECT place = pixelRect(row.place, dpi);
+    const HFONT font = fontFor(row.font, dpi);
     HWND control = CreateWindowExW(
-        0, className, widen(row.text).c_str(), style, 0, 0, 0, 0, window,
+        0, className, widen(row.text).c_str(), style, place.left, place.top,
+        place.right - place.left, height(place), window,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(description, row.name))),
         GetModuleHandleW(nullptr), nullptr);
-    layControl(window, control, row);
+    if (row.kind == ControlKind::ComboBox) {
+        layNewComboBox(control, place, font, dpi);
+    } else {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
     return control;
 }
 
@@ -148,6 +194,18 @@ void createControls(HWND window, const WindowDescription& description)
     setDotsPerInch(window, monitorDotsPerInch(window));
     for (const Control* row : creationOrder(description))
         createControl(window, description, *row);
+}
+
+void layListBeforeDropDown(HWND combo)
+{
+    const LONG_PTR list = GetWindowLongPtrW(combo, GWLP_USERDATA);
+    if (list <= 0) return;
+    SetWindowLongPtrW(combo, GWLP_USERDATA, 0);
+    RECT field;
+    GetWindowRect(combo, &field);
+    SetWindowPos(combo, nullptr, 0, 0, field.right - field.left,
+                 height(field) + static_cast<int>(list),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void layControls(HWND window, const WindowDescription& description)

@@ -23,6 +23,13 @@ void layControls(HWND window, const grix::ui::WindowDescription& description);
 void layAtNewDotsPerInch(HWND window, const grix::ui::WindowDescription& description, WPARAM wParam,
                          LPARAM lParam);
 
+// What a window does with a drop-down field's CBN_DROPDOWN: the fields createControls
+// makes get their list's height only then, before the list opens.
+void layListBeforeDropDown(HWND combo);
+
+// The height a drop-down list may take below its field: 200 pixels at 96 dpi.
+constexpr int kDropListTwips = 3000;
+
 // The dots per inch a window is laid out for; Windows gives a new one when the window moves
 // to another monitor or the scale changes.
 int dotsPerInch(HWND window);

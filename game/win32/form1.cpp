@@ -34,10 +34,13 @@ void setDrive(HWND form, std::string_view drive)
 void Form_Load(HWND form)
 {
     HWND drives = field(form, described::kDriveField);
+    // The list is laid out once for all its rows and the current one, not once for each.
+    SendMessageW(drives, WM_SETREDRAW, FALSE, 0);
     for (std::string_view drive : described::kDrives) {
         SendMessageW(drives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(drive).c_str()));
     }
     setDrive(form, grix::ui::control(described::kWindow, described::kDriveField).text);
+    SendMessageW(drives, WM_SETREDRAW, TRUE, 0);
 }
 
 void Command1_Click(HWND form)
@@ -63,6 +66,10 @@ LRESULT CALLBACK procedure(HWND form, UINT message, WPARAM wParam, LPARAM lParam
         Form_Load(form);
         return 0;
     case WM_COMMAND:
+        if (HIWORD(wParam) == CBN_DROPDOWN) {
+            layListBeforeDropDown(reinterpret_cast<HWND>(lParam));
+            return 0;
+        }
         if (HIWORD(wParam) != BN_CLICKED) break;
         if (LOWORD(wParam) == controlId(described::kWindow, described::kOkButton)) {
             Command1_Click(form);

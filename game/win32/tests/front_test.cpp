@@ -240,6 +240,32 @@ void checkDialog(HWND form)
     }
 }
 
+// Each drop-down list opens right below its field and takes its full height, a row at most
+// short of it, or all of its rows; the drive list has more rows than that height holds.
+void checkListsOpen(HWND form)
+{
+    const int dpi = dotsPerInch(form);
+    for (std::string_view name : {ui::form1::kDriveField, ui::form1::kPathField}) {
+        HWND combo = controlWindow(form, ui::form1::kWindow, name);
+        COMBOBOXINFO parts{};
+        parts.cbSize = sizeof parts;
+        GetComboBoxInfo(combo, &parts);
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        RECT field{};
+        RECT list{};
+        GetWindowRect(combo, &field);
+        GetWindowRect(parts.hwndList, &list);
+        const bool shown = IsWindowVisible(parts.hwndList) != FALSE;
+        SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        const auto row = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+        check(shown && list.top == field.bottom &&
+                  list.bottom - list.top >= pixels(kDropListTwips, dpi) - row,
+              std::string(name) + "'s list opens at " + describe(list) + " below " +
+                  describe(field));
+        check(!IsWindowVisible(parts.hwndList), std::string(name) + "'s list closes again");
+    }
+}
+
 struct SeenBox {
     bool shown = false;
     std::string title;
@@ -474,6 +500,7 @@ int playLesson()
     check(form != nullptr, "Form1 is open at start");
     if (form == nullptr) return 1;
     checkDialog(form);
+    checkListsOpen(form);
     checkKeys(form);
     checkWrongAnswers(form);
 
