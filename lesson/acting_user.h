@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Whose rights the launcher uses for a folder (acting_user_posix.cpp,
 // acting_user_windows.cpp).
@@ -35,6 +36,26 @@ ActingUser controllerOf(const std::filesystem::path& folder);
 // why, to follow "non ho potuto finire: ", and the status is 1.
 int runAs(const std::filesystem::path& folder, const std::function<int()>& work,
           std::string& unfinished);
+
+// Work that can be handed to another process of this program as plain data: one of its
+// functions and the words it takes. The work of a class is given so, to the workers that
+// WorkerStarter starts.
+struct PlainWork {
+    int (*run)(const std::vector<std::string>& words);
+    std::vector<std::string> words;
+};
+int runAs(const std::filesystem::path& folder, const PlainWork& work, std::string& unfinished);
+
+// While it lives, on POSIX systems as root, each runAs with plain work gets its worker from a
+// small process started here, before the class is read: starting a worker from the launcher,
+// whose memory grows with the class, copies far more. Nothing else changes, nor anywhere else.
+class WorkerStarter {
+public:
+    WorkerStarter();
+    ~WorkerStarter();
+    WorkerStarter(const WorkerStarter&) = delete;
+    WorkerStarter& operator=(const WorkerStarter&) = delete;
+};
 
 // The same, saying why on stderr when the work could not end.
 inline int runAs(const std::filesystem::path& folder, const std::function<int()>& work)

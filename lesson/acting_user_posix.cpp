@@ -5,6 +5,10 @@
 #include "posix_users.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,9 +22,11 @@
 #include <linux/securebits.h>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <poll.h>
 #include <pwd.h>
 #include <string>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -127,8 +133,8 @@ bool readReport(int fd, int (&report)[2], std::size_t& got)
 
 // Waits for the child to end and for its report on `fd` ({status, errno of lost output}),
 // for its time at most; ends a child that is stopped or too slow. Returns the status, 1
-// with `unfinished` saying why when there is no report.
-int awaitReport(pid_t child, int fd, std::string& unfinished)
+// with `unfinished` saying why when there is no report; `lost` gets the errno.
+int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kFolderSeconds);
     int report[2] = {1, 0};
@@ -179,7 +185,7 @@ int awaitReport(pid_t child, int fd, std::string& unfinished)
         }
     }
     if (unfinished.empty() && got == sizeof report) {
-        if (report[1] != 0) noteOutputLost(report[1]);
+        lost = report[1];
         return report[0];
     }
     if (unfinished.empty()) {
@@ -202,6 +208,259 @@ void keepHeapStill()
         return true;
     }();
     (void)once;
+}
+
+// The rights a worker takes: those of the folder's controller as it is opened now.
+struct WorkerRights {
+    uid_t uid = 0;
+    gid_t group = 0;
+    std::vector<gid_t> groups;
+    bool known = false; // the account database lists the user: its home and login go along
+    std::string home;
+    std::string login;
+    std::string shownName;
+};
+
+// The environment a worker gets: this process's, with the user's home and names. It is
+// made before the fork: in the worker, setenv would take new memory all over a heap that
+// was the launcher's, each page of it copied.
+struct WorkerEnvironment {
+    std::vector<std::string> entries;
+    std::vector<char*> pointers; // ends with nullptr
+};
+
+WorkerEnvironment environmentFor(const WorkerRights& rights)
+{
+    WorkerEnvironment environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view text = *entry;
+        if (!text.starts_with("HOME=") && !text.starts_with("USER=") &&
+            !text.starts_with("LOGNAME="))
+            environment.entries.emplace_back(text);
+    }
+    environment.entries.push_back("HOME=" + rights.home);
+    environment.entries.push_back("USER=" + rights.login);
+    environment.entries.push_back("LOGNAME=" + rights.login);
+    for (std::string& entry : environment.entries)
+        environment.pointers.push_back(entry.data());
+    environment.pointers.push_back(nullptr);
+    return environment;
+}
+
+// The part of the folder's path that was opened, which the work must meet again.
+struct OpenedPart {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool set = false;
+};
+
+// Whose the folder is comes from what is opened now, and the work must meet that same
+// folder (or the same part above one still to be made) when it opens the path again.
+WorkerRights rightsFor(const fs::path& folder, OpenedPart& opened)
+{
+    const PathReach reach = reachPath(folder);
+    if (reach.fd >= 0) {
+        struct stat info {};
+        if (::fstat(reach.fd, &info) == 0)
+            opened = {reach.reached.native(), info.st_dev, info.st_ino, true};
+        ::close(reach.fd);
+    }
+    WorkerRights rights{reach.controller, reach.controllerGroup, {}, false, {}, {}, {}};
+    if (reach.controller == 0) return rights;
+    rights.shownName = userName(reach.controller);
+    if (const Identity* identity = identityOf(reach.controller)) {
+        rights.group = identity->group;
+        rights.groups = identity->groups;
+        rights.known = true;
+        rights.home = identity->home;
+        rights.login = identity->name;
+    }
+    return rights;
+}
+
+// The socket to the process that starts the workers, while WorkerStarter lives.
+int workerSocket = -1;
+pid_t workerStarter = -1;
+// The processors the launcher may use, while WorkerStarter keeps it on one.
+cpu_set_t launcherProcessors;
+bool keptOnOneProcessor = false;
+
+void leaveOneProcessor()
+{
+    if (keptOnOneProcessor) ::sched_setaffinity(0, sizeof launcherProcessors, &launcherProcessors);
+    keptOnOneProcessor = false;
+}
+
+// In the worker: the user's rights, then the work, then its report on `fd`.
+[[noreturn]] void beWorker(const WorkerRights& rights, WorkerEnvironment* environment, int fd,
+                           const std::function<int()>& work)
+{
+    // What works as the user must not reach the process that starts workers as root.
+    if (workerSocket >= 0) ::close(workerSocket);
+    int report[2] = {1, 0};
+    if (!actAs(rights.uid, rights.group, rights.groups)) {
+        complain("non riesco a diventare l'utente " + rights.shownName + " (" + reasonText(errno) +
+                 ").");
+    } else {
+        if (environment) environ = environment->pointers.data();
+        // Root's working folder may be closed to the user; every path is absolute by now.
+        if (::chdir("/") == 0) report[0] = work();
+        report[1] = outputLostReason();
+    }
+    std::cerr.flush();
+    if (::write(fd, report, sizeof report) != sizeof report) std::_Exit(1);
+    std::_Exit(0);
+}
+
+// Starts a worker with the user's rights and waits for it: its status, or 1 with
+// `unfinished` saying why; `lost` gets the errno of its lost output.
+int startWorker(const WorkerRights& rights, const std::function<int()>& work,
+                std::string& unfinished, int& lost)
+{
+    std::optional<WorkerEnvironment> environment;
+    if (rights.known) environment = environmentFor(rights);
+    // What is buffered now would be written twice, by both processes.
+    std::cerr.flush();
+    std::fflush(nullptr);
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        complain("non riesco a creare un processo per l'utente " + rights.shownName + " (" +
+                 reasonText(errno) + ").");
+        return 1;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        complain("non riesco a creare un processo per l'utente " + rights.shownName + " (" +
+                 reasonText(errno) + ").");
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return 1;
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        beWorker(rights, environment ? &*environment : nullptr, channel[1], work);
+    }
+    ::close(channel[1]);
+    return awaitReport(child, channel[0], unfinished, lost);
+}
+
+// A request to the starter, and its answer, as words in one message: each word its length,
+// then its bytes. Far more than any path and a row's words.
+constexpr std::size_t kLongestMessage = 256 * 1024;
+
+bool sendWords(int socket, const std::vector<std::string>& words)
+{
+    std::string message;
+    for (const std::string& word : words) {
+        const std::uint32_t length = static_cast<std::uint32_t>(word.size());
+        message.append(reinterpret_cast<const char*>(&length), sizeof length);
+        message += word;
+    }
+    if (message.size() > kLongestMessage) return false;
+    ssize_t sent;
+    do
+        sent = ::send(socket, message.data(), message.size(), MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(message.size());
+}
+
+std::optional<std::vector<std::string>> receiveWords(int socket)
+{
+    // Left as it is: only the pages that a message fills are touched, and copied by a fork.
+    static const std::unique_ptr<char[]> buffer(new char[kLongestMessage]);
+    ssize_t got;
+    do
+        got = ::recv(socket, buffer.get(), kLongestMessage, 0);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) return std::nullopt;
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        std::uint32_t length = 0;
+        if (static_cast<std::size_t>(got) - at < sizeof length) return std::nullopt;
+        std::memcpy(&length, buffer.get() + at, sizeof length);
+        at += sizeof length;
+        if (static_cast<std::size_t>(got) - at < length) return std::nullopt;
+        words.emplace_back(buffer.get() + at, length);
+        at += length;
+    }
+    return words;
+}
+
+std::uint64_t number(const std::string& word)
+{
+    return std::strtoull(word.c_str(), nullptr, 10);
+}
+
+// The words of a request: the work's function, the opened part, the rights and the reader,
+// then the work's own words.
+enum Field {
+    kFunction, kPinPath, kPinDevice, kPinInode, kPinSet, kUid, kGroup, kGroups, kKnown, kHome,
+    kLogin, kShownName, kLearner, kLinePrefix, kWorkWords
+};
+
+std::vector<std::string> requestFor(const PlainWork& work, const OpenedPart& opened,
+                                    const WorkerRights& rights)
+{
+    std::string groups;
+    for (const gid_t group : rights.groups)
+        groups += std::to_string(group) + ",";
+    std::vector<std::string> words{std::to_string(reinterpret_cast<std::uintptr_t>(work.run)),
+                                   opened.path,
+                                   std::to_string(opened.device),
+                                   std::to_string(opened.inode),
+                                   opened.set ? "1" : "0",
+                                   std::to_string(rights.uid),
+                                   std::to_string(rights.group),
+                                   groups,
+                                   rights.known ? "1" : "0",
+                                   rights.home,
+                                   rights.login,
+                                   rights.shownName,
+                                   reader().learner,
+                                   reader().linePrefix};
+    words.insert(words.end(), work.words.begin(), work.words.end());
+    return words;
+}
+
+// The process that starts the workers: one request at a time, one answer each (status,
+// errno of lost output, why the work could not end), until the launcher closes the socket.
+[[noreturn]] void serveWorkers(int socket)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (;;) {
+        const std::optional<std::vector<std::string>> request = receiveWords(socket);
+        if (!request || request->size() < kWorkWords) std::_Exit(0);
+        const std::vector<std::string>& words = *request;
+        const auto run = reinterpret_cast<int (*)(const std::vector<std::string>&)>(
+            static_cast<std::uintptr_t>(number(words[kFunction])));
+        const std::vector<std::string> workWords(words.begin() + kWorkWords, words.end());
+        if (words[kPinSet] == "1") {
+            pinFolder(words[kPinPath], static_cast<dev_t>(number(words[kPinDevice])),
+                      static_cast<ino_t>(number(words[kPinInode])));
+        }
+        WorkerRights rights{static_cast<uid_t>(number(words[kUid])),
+                            static_cast<gid_t>(number(words[kGroup])),
+                            {},
+                            words[kKnown] == "1",
+                            words[kHome],
+                            words[kLogin],
+                            words[kShownName]};
+        for (std::size_t at = 0; at < words[kGroups].size();) {
+            const std::size_t end = words[kGroups].find(',', at);
+            rights.groups.push_back(
+                static_cast<gid_t>(number(words[kGroups].substr(at, end - at))));
+            at = end + 1;
+        }
+        const ReaderScope scope({words[kLearner], words[kLinePrefix]});
+        std::string unfinished;
+        int lost = 0;
+        const int status =
+            startWorker(rights, [&] { return run(workWords); }, unfinished, lost);
+        if (lost == 0) lost = outputLostReason();
+        if (!sendWords(socket, {std::to_string(status), std::to_string(lost), unfinished}))
+            std::_Exit(0);
+    }
 }
 
 } // namespace
@@ -229,59 +488,89 @@ int runAs(const fs::path& folder, const std::function<int()>& work, std::string&
 {
     unfinished.clear();
     if (::geteuid() != 0) return work();
-
-    // Whose the folder is comes from what is opened now, and the work must meet that same
-    // folder (or the same part above one still to be made) when it opens the path again.
-    const PathReach reach = reachPath(folder);
-    if (reach.fd >= 0) {
-        pinFolder(reach.reached, reach.fd);
-        ::close(reach.fd);
-    }
-    if (reach.controller == 0) return work();
-    const Identity* identity = identityOf(reach.controller);
+    OpenedPart opened;
+    const WorkerRights rights = rightsFor(folder, opened);
+    if (opened.set) pinFolder(opened.path, opened.device, opened.inode);
+    if (rights.uid == 0) return work();
+    // Once the output is lost there is nobody to work for.
+    if (outputLost()) return 1;
     keepHeapStill();
-    const gid_t group = identity ? identity->group : reach.controllerGroup;
-    const std::vector<gid_t> groups = identity ? identity->groups : std::vector<gid_t>{};
+    int lost = 0;
+    const int status = startWorker(rights, work, unfinished, lost);
+    if (lost != 0) noteOutputLost(lost);
+    return status;
+}
 
-    // What is buffered now would be written twice, by both processes; and once the output
-    // is lost there is nobody to work for.
+int runAs(const fs::path& folder, const PlainWork& work, std::string& unfinished)
+{
+    if (workerSocket < 0) return runAs(folder, [&] { return work.run(work.words); }, unfinished);
+    unfinished.clear();
+    OpenedPart opened;
+    const WorkerRights rights = rightsFor(folder, opened);
+    if (rights.uid == 0) {
+        if (opened.set) pinFolder(opened.path, opened.device, opened.inode);
+        return work.run(work.words);
+    }
     if (outputLost()) return 1;
     std::cerr.flush();
     std::fflush(nullptr);
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) {
-        complain("non riesco a creare un processo per l'utente " + userName(reach.controller) +
-                 " (" + reasonText(errno) + ").");
+    if (!sendWords(workerSocket, requestFor(work, opened, rights))) {
+        complain("non riesco a creare un processo per l'utente " + rights.shownName + " (" +
+                 reasonText(errno) + ").");
         return 1;
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        complain("non riesco a creare un processo per l'utente " + userName(reach.controller) +
-                 " (" + reasonText(errno) + ").");
-        ::close(channel[0]);
-        ::close(channel[1]);
+    const std::optional<std::vector<std::string>> answer = receiveWords(workerSocket);
+    if (!answer || answer->size() != 3) {
+        unfinished = "il processo che lavorava sulla cartella si è chiuso senza finire";
         return 1;
     }
-    if (child == 0) {
-        ::close(channel[0]);
-        int report[2] = {1, 0};
-        if (!actAs(reach.controller, group, groups)) {
-            complain("non riesco a diventare l'utente " + userName(reach.controller) + " (" +
-                     reasonText(errno) + ").");
-        } else {
-            if (identity) {
-                ::setenv("HOME", identity->home.c_str(), 1);
-                ::setenv("USER", identity->name.c_str(), 1);
-                ::setenv("LOGNAME", identity->name.c_str(), 1);
-            }
-            // Root's working folder may be closed to the user; every path is absolute by now.
-            if (::chdir("/") == 0) report[0] = work();
-            report[1] = outputLostReason();
-        }
-        std::cerr.flush();
-        if (::write(channel[1], report, sizeof report) != sizeof report) std::_Exit(1);
-        std::_Exit(0);
+    if (const int lost = static_cast<int>(number((*answer)[1])); lost != 0) noteOutputLost(lost);
+    unfinished = (*answer)[2];
+    return static_cast<int>(number((*answer)[0]));
+}
+
+WorkerStarter::WorkerStarter()
+{
+    if (::geteuid() != 0 || workerSocket >= 0) return;
+    // The launcher, the starter and each worker take turns and never run at once: on one
+    // processor each hand-over is a switch there, where on several it would wake another
+    // processor up, which costs more than the switch itself.
+    cpu_set_t here;
+    CPU_ZERO(&here);
+    const int processor = ::sched_getcpu();
+    if (processor >= 0 && ::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) == 0) {
+        CPU_SET(processor, &here);
+        keptOnOneProcessor = ::sched_setaffinity(0, sizeof here, &here) == 0;
     }
-    ::close(channel[1]);
-    return awaitReport(child, channel[0], unfinished);
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        leaveOneProcessor();
+        return;
+    }
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t starter = ::fork();
+    if (starter == 0) {
+        ::close(ends[0]);
+        serveWorkers(ends[1]);
+    }
+    ::close(ends[1]);
+    if (starter < 0) {
+        ::close(ends[0]);
+        leaveOneProcessor();
+        return;
+    }
+    workerSocket = ends[0];
+    workerStarter = starter;
+}
+
+WorkerStarter::~WorkerStarter()
+{
+    if (workerSocket < 0) return;
+    ::close(workerSocket);
+    workerSocket = -1;
+    while (::waitpid(workerStarter, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    workerStarter = -1;
+    leaveOneProcessor();
 }

@@ -36,3 +36,12 @@ int runAs(const std::filesystem::path&, const std::function<int()>& work, std::s
     unfinished.clear();
     return work();
 }
+
+int runAs(const std::filesystem::path&, const PlainWork& work, std::string& unfinished)
+{
+    unfinished.clear();
+    return work.run(work.words);
+}
+
+WorkerStarter::WorkerStarter() = default;
+WorkerStarter::~WorkerStarter() = default;

@@ -311,11 +311,9 @@ PathReach reachPath(const fs::path& path)
     return reach;
 }
 
-void pinFolder(const fs::path& path, int fd)
+void pinFolder(const fs::path& path, dev_t device, ino_t inode)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return;
-    pinned = {true, path.native(), info.st_dev, info.st_ino};
+    pinned = {true, path.native(), device, inode};
 }
 
 void closeSystemHandle(SystemHandle handle)

@@ -299,6 +299,7 @@ int controlla(const Call& call)
         return checkLab(*call.lab, call.format, call.connectSeconds.value_or(kConnectSeconds));
     if (call.folders.size() == 1 && !call.wholeClass && call.format == ReportFormat::Text)
         return checkOne(theTarget(call));
+    const WorkerStarter workers; // before the class is read, while this process is small
     const std::optional<std::vector<Target>> targets = targetsOf(call);
     if (!targets) return kBadCall;
     return checkMany(*targets, call.wholeClass ? Listing::Class : Listing::Folders, call.format);

@@ -20,7 +20,7 @@ struct PathReach {
 };
 PathReach reachPath(const std::filesystem::path& path);
 
-// From now on in this process, opening `path` as a folder must give the folder that `fd`
-// is (or fail with resource_unavailable_try_again): what was decided from it holds for it
-// alone.
-void pinFolder(const std::filesystem::path& path, int fd);
+// From now on in this process, opening `path` as a folder must give the folder with that
+// device and inode (or fail with resource_unavailable_try_again): what was decided from it
+// holds for it alone.
+void pinFolder(const std::filesystem::path& path, dev_t device, ino_t inode);

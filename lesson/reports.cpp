@@ -36,6 +36,20 @@ bool unfinishedLine(const std::string& unfinished)
     return !outputLost();
 }
 
+// The words of a row of the check, for a worker that knows only words.
+enum RowWord { kFolder, kComputer, kOwner, kFormat, kFirst };
+
+// One learner's row of the check, made by a worker from the words: 0 when step 2 is done.
+int checkedRow(const std::vector<std::string>& words)
+{
+    const Target target{words[kOwner], words[kFolder], {}};
+    const Verdict verdict = checkLesson(target.folder);
+    std::cout << reportRow(static_cast<ReportFormat>(std::stoi(words[kFormat])),
+                           learnerRow(words[kComputer], target, verdict), words[kFirst] == "1",
+                           false);
+    return verdict.done ? 0 : 1;
+}
+
 } // namespace
 
 Reader readerFor(const Target& target, bool inList)
@@ -83,15 +97,10 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
         // A line of the list for what goes wrong, in text; stderr keeps a table whole.
         const ReaderScope scope(readerFor(target, format == ReportFormat::Text));
         std::string unfinished;
-        const int status = runAs(
-            target.folder,
-            [&] {
-                const Verdict verdict = checkLesson(target.folder);
-                std::cout << reportRow(format, learnerRow(computer, target, verdict), i == 0,
-                                       false);
-                return verdict.done ? 0 : 1;
-            },
-            unfinished);
+        const PlainWork row{checkedRow,
+                            {target.folder.native(), computer, target.owner,
+                             std::to_string(static_cast<int>(format)), std::to_string(i == 0)}};
+        const int status = runAs(target.folder, row, unfinished);
         if (!unfinished.empty()) {
             std::cout << reportRow(format,
                                    {computer, target.owner, shown(target.folder),
