@@ -5,13 +5,10 @@
 #include "posix_users.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <optional>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +20,14 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <pwd.h>
-#include <string>
 #include <sched.h>
+#include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -261,9 +261,7 @@ WorkerRights rightsFor(const fs::path& folder, OpenedPart& opened)
 {
     const PathReach reach = reachPath(folder);
     if (reach.fd >= 0) {
-        struct stat info {};
-        if (::fstat(reach.fd, &info) == 0)
-            opened = {reach.reached.native(), info.st_dev, info.st_ino, true};
+        opened = {reach.reached.native(), reach.device, reach.inode, true};
         ::close(reach.fd);
     }
     WorkerRights rights{reach.controller, reach.controllerGroup, {}, false, {}, {}, {}};
@@ -279,7 +277,8 @@ WorkerRights rightsFor(const fs::path& folder, OpenedPart& opened)
     return rights;
 }
 
-// The socket to the process that starts the workers, while WorkerStarter lives.
+// The socket between the launcher and the process that starts the workers, as this process
+// holds it (in either), while WorkerStarter lives. No worker keeps it.
 int workerSocket = -1;
 pid_t workerStarter = -1;
 // The processors the launcher may use, while WorkerStarter keeps it on one.
@@ -290,6 +289,22 @@ void leaveOneProcessor()
 {
     if (keptOnOneProcessor) ::sched_setaffinity(0, sizeof launcherProcessors, &launcherProcessors);
     keptOnOneProcessor = false;
+}
+
+// How much longer than a worker's time the starter may take to answer.
+constexpr int kStarterSlack = 5;
+
+// Ends the starter (with `signal`, or by closing its socket when 0) and waits for its end.
+void stopStarter(int signal)
+{
+    if (workerSocket < 0) return;
+    if (signal != 0) ::kill(workerStarter, signal);
+    ::close(workerSocket);
+    workerSocket = -1;
+    while (::waitpid(workerStarter, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    workerStarter = -1;
+    leaveOneProcessor();
 }
 
 // In the worker: the user's rights, then the work, then its report on `fd`.
@@ -395,8 +410,21 @@ std::uint64_t number(const std::string& word)
 // The words of a request: the work's function, the opened part, the rights and the reader,
 // then the work's own words.
 enum Field {
-    kFunction, kPinPath, kPinDevice, kPinInode, kPinSet, kUid, kGroup, kGroups, kKnown, kHome,
-    kLogin, kShownName, kLearner, kLinePrefix, kWorkWords
+    kFunction,
+    kPinPath,
+    kPinDevice,
+    kPinInode,
+    kPinSet,
+    kUid,
+    kGroup,
+    kGroups,
+    kKnown,
+    kHome,
+    kLogin,
+    kShownName,
+    kLearner,
+    kLinePrefix,
+    kWorkWords
 };
 
 std::vector<std::string> requestFor(const PlainWork& work, const OpenedPart& opened,
@@ -428,6 +456,11 @@ std::vector<std::string> requestFor(const PlainWork& work, const OpenedPart& ope
 [[noreturn]] void serveWorkers(int socket)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    workerSocket = socket;
+    // Standard output gets its buffer here once, so that no worker looks at it again.
+    static char outputBuffer[BUFSIZ];
+    std::setvbuf(stdout, outputBuffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF,
+                 sizeof outputBuffer);
     for (;;) {
         const std::optional<std::vector<std::string>> request = receiveWords(socket);
         if (!request || request->size() < kWorkWords) std::_Exit(0);
@@ -455,8 +488,8 @@ std::vector<std::string> requestFor(const PlainWork& work, const OpenedPart& ope
         const ReaderScope scope({words[kLearner], words[kLinePrefix]});
         std::string unfinished;
         int lost = 0;
-        const int status =
-            startWorker(rights, [&] { return run(workWords); }, unfinished, lost);
+        const int status = startWorker(
+            rights, [&] { return run(workWords); }, unfinished, lost);
         if (lost == 0) lost = outputLostReason();
         if (!sendWords(socket, {std::to_string(status), std::to_string(lost), unfinished}))
             std::_Exit(0);
@@ -503,7 +536,9 @@ int runAs(const fs::path& folder, const std::function<int()>& work, std::string&
 
 int runAs(const fs::path& folder, const PlainWork& work, std::string& unfinished)
 {
-    if (workerSocket < 0) return runAs(folder, [&] { return work.run(work.words); }, unfinished);
+    if (workerSocket < 0)
+        return runAs(
+            folder, [&] { return work.run(work.words); }, unfinished);
     unfinished.clear();
     OpenedPart opened;
     const WorkerRights rights = rightsFor(folder, opened);
@@ -519,9 +554,15 @@ int runAs(const fs::path& folder, const PlainWork& work, std::string& unfinished
                  reasonText(errno) + ").");
         return 1;
     }
+    errno = 0;
     const std::optional<std::vector<std::string>> answer = receiveWords(workerSocket);
     if (!answer || answer->size() != 3) {
-        unfinished = "il processo che lavorava sulla cartella si è chiuso senza finire";
+        // Only root could have stopped the starter; the folders left are worked on from here.
+        unfinished = errno == EAGAIN ? "dopo " + std::to_string(kFolderSeconds + kStarterSlack) +
+                                           " secondi non aveva ancora finito, e l'ho fermato"
+                                     : "il processo che lavorava sulla cartella si è chiuso "
+                                       "senza finire";
+        stopStarter(SIGKILL);
         return 1;
     }
     if (const int lost = static_cast<int>(number((*answer)[1])); lost != 0) noteOutputLost(lost);
@@ -538,7 +579,8 @@ WorkerStarter::WorkerStarter()
     cpu_set_t here;
     CPU_ZERO(&here);
     const int processor = ::sched_getcpu();
-    if (processor >= 0 && ::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) == 0) {
+    if (processor >= 0 &&
+        ::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) == 0) {
         CPU_SET(processor, &here);
         keptOnOneProcessor = ::sched_setaffinity(0, sizeof here, &here) == 0;
     }
@@ -560,17 +602,14 @@ WorkerStarter::WorkerStarter()
         leaveOneProcessor();
         return;
     }
+    // The starter ends each worker in its time, so its answer comes in that time and a little.
+    const timeval bound{kFolderSeconds + kStarterSlack, 0};
+    ::setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
     workerSocket = ends[0];
     workerStarter = starter;
 }
 
 WorkerStarter::~WorkerStarter()
 {
-    if (workerSocket < 0) return;
-    ::close(workerSocket);
-    workerSocket = -1;
-    while (::waitpid(workerStarter, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    workerStarter = -1;
-    leaveOneProcessor();
+    stopStarter(0);
 }

@@ -238,6 +238,8 @@ PathReach reachPath(const fs::path& path)
         reach.stop = lastError();
         return reach;
     }
+    reach.device = here.st_dev;
+    reach.inode = here.st_ino;
     std::vector<PartToOpen> stack;
     std::vector<fs::path> given;
     for (const fs::path& part : path.relative_path())
@@ -283,6 +285,8 @@ PathReach reachPath(const fs::path& path)
                     reach.stop = lastError();
                     return reach;
                 }
+                reach.device = here.st_dev;
+                reach.inode = here.st_ino;
             }
             const std::size_t before = stack.size();
             pushParts(stack, target, part.given);
@@ -296,6 +300,8 @@ PathReach reachPath(const fs::path& path)
         ::close(reach.fd);
         reach.fd = next;
         here = info;
+        reach.device = info.st_dev;
+        reach.inode = info.st_ino;
         if (info.st_uid != 0) {
             reach.controller = info.st_uid;
             reach.controllerGroup = info.st_gid;
@@ -329,10 +335,8 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
         error = reach.stop;
         return std::nullopt;
     }
-    struct stat opened {};
     if (pinned.set && pinned.path == path.native() &&
-        (::fstat(reach.fd, &opened) != 0 || opened.st_dev != pinned.device ||
-         opened.st_ino != pinned.inode)) {
+        (reach.device != pinned.device || reach.inode != pinned.inode)) {
         ::close(reach.fd);
         error = std::make_error_code(std::errc::resource_unavailable_try_again);
         return std::nullopt;
