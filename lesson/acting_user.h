@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ ActingUser controllerOf(const std::filesystem::path& folder);
 // why, to follow "non ho potuto finire: ", and the status is 1.
 int runAs(const std::filesystem::path& folder, const std::function<int()>& work,
           std::string& unfinished);
+
+// Inside the work given to runAs: the user whose rights it runs with, as taken from the
+// folder, when runAs gave it that user's rights; nothing when it runs with the caller's own.
+std::optional<ActingUser> workingFor();
 
 // Work that can be handed to another process of this program as plain data: one of its
 // functions and the words it takes. The work of a class is given so, to the workers that

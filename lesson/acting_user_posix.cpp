@@ -307,6 +307,9 @@ void stopStarter(int signal)
     leaveOneProcessor();
 }
 
+// In a worker, whose rights it has.
+std::optional<ActingUser> worker;
+
 // In the worker: the user's rights, then the work, then its report on `fd`.
 [[noreturn]] void beWorker(const WorkerRights& rights, WorkerEnvironment* environment, int fd,
                            const std::function<int()>& work)
@@ -318,6 +321,7 @@ void stopStarter(int signal)
         complain("non riesco a diventare l'utente " + rights.shownName + " (" + reasonText(errno) +
                  ").");
     } else {
+        worker = ActingUser{rights.uid, rights.group, rights.shownName};
         if (environment) environ = environment->pointers.data();
         // Root's working folder may be closed to the user; every path is absolute by now.
         if (::chdir("/") == 0) report[0] = work();
@@ -508,6 +512,11 @@ void leaveRootForGood()
 {
     const uid_t user = ::geteuid();
     if (::getuid() == 0 && user != 0 && ::setresuid(user, user, user) != 0) std::_Exit(127);
+}
+
+std::optional<ActingUser> workingFor()
+{
+    return worker;
 }
 
 ActingUser controllerOf(const fs::path& folder)

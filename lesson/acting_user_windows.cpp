@@ -45,3 +45,8 @@ int runAs(const std::filesystem::path&, const PlainWork& work, std::string& unfi
 
 WorkerStarter::WorkerStarter() = default;
 WorkerStarter::~WorkerStarter() = default;
+
+std::optional<ActingUser> workingFor()
+{
+    return std::nullopt;
+}

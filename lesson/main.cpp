@@ -278,10 +278,12 @@ int azzera(const Call& call)
     }
     const std::optional<std::vector<Target>> targets = targetsOf(call);
     if (!targets) return kBadCall;
-    // Folders never prepared are left as they are: they are not in the question.
+    // Folders never prepared, and another learner's, are left as they are: they are not in
+    // the question.
     const std::size_t prepared = static_cast<std::size_t>(
-        std::count_if(targets->begin(), targets->end(),
-                      [](const Target& target) { return mayBeThere(target.folder); }));
+        std::count_if(targets->begin(), targets->end(), [](const Target& target) {
+            return mayBeThere(target.folder) && isLearnersOwn(target);
+        }));
     if (!call.confirmed && prepared > 0 &&
         !confirmedOnTerminal(
             "Rimetto il file lmhosts iniziale in " +

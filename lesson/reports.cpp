@@ -7,6 +7,7 @@
 #include "messages.h"
 
 #include <iostream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -36,17 +37,35 @@ bool unfinishedLine(const std::string& unfinished)
     return !outputLost();
 }
 
+// In the work for the target: why its folder is not its learner's, when root works there as
+// another user, the folder's owner (an account whose home is a classmate's).
+std::optional<std::string> someoneElses(const Target& target)
+{
+    const std::optional<ActingUser> user = workingFor();
+    if (!user || user->uid == target.user.uid) return std::nullopt;
+    return "la cartella appartiene all'utente " + user->name + ", non a " + target.owner;
+}
+
 // The words of a row of the check, for a worker that knows only words.
-enum RowWord { kFolder, kComputer, kOwner, kFormat, kFirst };
+enum RowWord { kFolder, kComputer, kOwner, kOwnerUid, kFormat, kFirst };
 
 // One learner's row of the check, made by a worker from the words: 0 when step 2 is done.
 int checkedRow(const std::vector<std::string>& words)
 {
-    const Target target{words[kOwner], words[kFolder], {}};
+    const Target target{words[kOwner],
+                        words[kFolder],
+                        {static_cast<std::uint32_t>(std::stoul(words[kOwnerUid])), 0, {}}};
+    const auto format = static_cast<ReportFormat>(std::stoi(words[kFormat]));
+    if (const std::optional<std::string> why = someoneElses(target)) {
+        std::cout << reportRow(format,
+                               {words[kComputer], target.owner, shown(target.folder),
+                                LearnerState::NotChecked, *why, 0},
+                               words[kFirst] == "1", false);
+        return 1;
+    }
     const Verdict verdict = checkLesson(target.folder);
-    std::cout << reportRow(static_cast<ReportFormat>(std::stoi(words[kFormat])),
-                           learnerRow(words[kComputer], target, verdict), words[kFirst] == "1",
-                           false);
+    std::cout << reportRow(format, learnerRow(words[kComputer], target, verdict),
+                           words[kFirst] == "1", false);
     return verdict.done ? 0 : 1;
 }
 
@@ -99,6 +118,7 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
         std::string unfinished;
         const PlainWork row{checkedRow,
                             {target.folder.native(), computer, target.owner,
+                             std::to_string(target.user.uid),
                              std::to_string(static_cast<int>(format)), std::to_string(i == 0)}};
         const int status = runAs(target.folder, row, unfinished);
         if (!unfinished.empty()) {
@@ -130,6 +150,10 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
         const int status = runAs(
             target.folder,
             [&] {
+                if (const std::optional<std::string> why = someoneElses(target)) {
+                    tell(*why + ": la lascio com'è");
+                    return 2;
+                }
                 if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
                 tell("cartella non preparata, la lascio com'è");
                 return 2;
