@@ -1,8 +1,8 @@
 #include "acting_user.h"
 
+#include "acting_user_posix.h"
 #include "messages.h"
 #include "posix_paths.h"
-#include "posix_users.h"
 
 #include <algorithm>
 #include <cerrno>

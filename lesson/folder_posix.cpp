@@ -1,8 +1,8 @@
 #include "folder.h"
 
+#include "acting_user_posix.h"
 #include "folder_scratch.h"
 #include "posix_paths.h"
-#include "posix_users.h"
 
 #include <cerrno>
 #include <climits>
