@@ -5,6 +5,7 @@
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "path_text.h"
 
 #include <iostream>
 #include <optional>
@@ -53,7 +54,7 @@ enum RowWord { kFolder, kComputer, kOwner, kOwnerUid, kFormat, kFirst };
 int checkedRow(const std::vector<std::string>& words)
 {
     const Target target{words[kOwner],
-                        words[kFolder],
+                        pathFromText(words[kFolder]),
                         {static_cast<std::uint32_t>(std::stoul(words[kOwnerUid])), 0, {}}};
     const auto format = static_cast<ReportFormat>(std::stoi(words[kFormat]));
     if (const std::optional<std::string> why = someoneElses(target)) {
@@ -117,7 +118,7 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
         const ReaderScope scope(readerFor(target, format == ReportFormat::Text));
         std::string unfinished;
         const PlainWork row{checkedRow,
-                            {target.folder.native(), computer, target.owner,
+                            {pathText(target.folder), computer, target.owner,
                              std::to_string(target.user.uid),
                              std::to_string(static_cast<int>(format)), std::to_string(i == 0)}};
         const int status = runAs(target.folder, row, unfinished);
