@@ -53,7 +53,9 @@ int runAs(const std::filesystem::path& folder, const PlainWork& work, std::strin
 
 // While it lives, on POSIX systems as root, each runAs with plain work gets its worker from a
 // small process started here, before the class is read: starting a worker from the launcher,
-// whose memory grows with the class, copies far more. Nothing else changes, nor anywhere else.
+// whose memory grows with the class, copies far more. As they take turns, the launcher, that
+// process and the workers keep to the processor the launcher was on. Nothing else changes,
+// nor anywhere else.
 class WorkerStarter {
 public:
     WorkerStarter();
