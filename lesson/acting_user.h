@@ -49,13 +49,25 @@ struct PlainWork {
     int (*run)(const std::vector<std::string>& words);
     std::vector<std::string> words;
 };
-int runAs(const std::filesystem::path& folder, const PlainWork& work, std::string& unfinished);
 
-// While it lives, on POSIX systems as root, each runAs with plain work gets its worker from a
-// small process started here, before the class is read: starting a worker from the launcher,
-// whose memory grows with the class, copies far more. As they take turns, the launcher, that
-// process and the workers keep to the processor the launcher was on. Nothing else changes,
-// nor anywhere else.
+// One folder's plain work among many: who reads its lines, and the line that takes the
+// work's place when it could not end (from the work's words and why).
+struct FolderWork {
+    std::filesystem::path folder;
+    Reader reader;
+    PlainWork work;
+    void (*unfinishedLine)(const std::vector<std::string>& words, const std::string& why);
+};
+
+// Does each folder's work as runAs does, in order, every line in its place, and gives their
+// statuses. Once the output is lost the rest is left undone (status 1).
+std::vector<int> runEachAs(const std::vector<FolderWork>& works);
+
+// While it lives, on POSIX systems as root, runEachAs hands its folders on to a small process
+// started here, before the class is read, which starts each folder's worker: starting a
+// worker from the launcher, whose memory grows with the class, copies far more. That process
+// and its workers take turns on one processor; the launcher opens the next folders meanwhile.
+// Nothing else changes, nor anywhere else.
 class WorkerStarter {
 public:
     WorkerStarter();

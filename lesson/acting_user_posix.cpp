@@ -281,18 +281,11 @@ WorkerRights rightsFor(const fs::path& folder, OpenedPart& opened)
 // holds it (in either), while WorkerStarter lives. No worker keeps it.
 int workerSocket = -1;
 pid_t workerStarter = -1;
-// The processors the launcher may use, while WorkerStarter keeps it on one.
-cpu_set_t launcherProcessors;
-bool keptOnOneProcessor = false;
-
-void leaveOneProcessor()
-{
-    if (keptOnOneProcessor) ::sched_setaffinity(0, sizeof launcherProcessors, &launcherProcessors);
-    keptOnOneProcessor = false;
-}
-
 // How much longer than a worker's time the starter may take to answer.
 constexpr int kStarterSlack = 5;
+// The starter's answers: at most this many statuses, and at least every few seconds.
+constexpr std::size_t kAnswerBatch = 64;
+constexpr int kAnswerSeconds = 2;
 
 // Ends the starter (with `signal`, or by closing its socket when 0) and waits for its end.
 void stopStarter(int signal)
@@ -304,7 +297,6 @@ void stopStarter(int signal)
     while (::waitpid(workerStarter, nullptr, 0) < 0 && errno == EINTR) {
     }
     workerStarter = -1;
-    leaveOneProcessor();
 }
 
 // In a worker, whose rights it has.
@@ -411,10 +403,11 @@ std::uint64_t number(const std::string& word)
     return std::strtoull(word.c_str(), nullptr, 10);
 }
 
-// The words of a request: the work's function, the opened part, the rights and the reader,
+// The words of a request: the work's functions, the opened part, the rights and the reader,
 // then the work's own words.
 enum Field {
     kFunction,
+    kUnfinishedLine,
     kPinPath,
     kPinDevice,
     kPinInode,
@@ -431,46 +424,88 @@ enum Field {
     kWorkWords
 };
 
-std::vector<std::string> requestFor(const PlainWork& work, const OpenedPart& opened,
+std::vector<std::string> requestFor(const FolderWork& folderWork, const OpenedPart& opened,
                                     const WorkerRights& rights)
 {
+    const PlainWork& work = folderWork.work;
     std::string groups;
     for (const gid_t group : rights.groups)
         groups += std::to_string(group) + ",";
-    std::vector<std::string> words{std::to_string(reinterpret_cast<std::uintptr_t>(work.run)),
-                                   opened.path,
-                                   std::to_string(opened.device),
-                                   std::to_string(opened.inode),
-                                   opened.set ? "1" : "0",
-                                   std::to_string(rights.uid),
-                                   std::to_string(rights.group),
-                                   groups,
-                                   rights.known ? "1" : "0",
-                                   rights.home,
-                                   rights.login,
-                                   rights.shownName,
-                                   reader().learner,
-                                   reader().linePrefix};
+    std::vector<std::string> words{
+        std::to_string(reinterpret_cast<std::uintptr_t>(work.run)),
+        std::to_string(reinterpret_cast<std::uintptr_t>(folderWork.unfinishedLine)),
+        opened.path,
+        std::to_string(opened.device),
+        std::to_string(opened.inode),
+        opened.set ? "1" : "0",
+        std::to_string(rights.uid),
+        std::to_string(rights.group),
+        groups,
+        rights.known ? "1" : "0",
+        rights.home,
+        rights.login,
+        rights.shownName,
+        folderWork.reader.learner,
+        folderWork.reader.linePrefix};
     words.insert(words.end(), work.words.begin(), work.words.end());
     return words;
 }
 
-// The process that starts the workers: one request at a time, one answer each (status,
-// errno of lost output, why the work could not end), until the launcher closes the socket.
+// The process that starts the workers: one request at a time, in order, until the launcher
+// closes the socket. The answers (the errno of lost output, then the statuses) go in
+// batches: when no request waits, after kAnswerBatch, or a few seconds after the last batch,
+// so the launcher is seldom woken. The line of a work that could not end is written here,
+// in its place.
 [[noreturn]] void serveWorkers(int socket)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     workerSocket = socket;
+    // This process and its workers take turns and never run at once: on one processor each
+    // hand-over is a switch there, where across processors it would wake another one up,
+    // which costs more than the switch itself.
+    if (const int processor = ::sched_getcpu(); processor >= 0) {
+        cpu_set_t here;
+        CPU_ZERO(&here);
+        CPU_SET(processor, &here);
+        ::sched_setaffinity(0, sizeof here, &here);
+    }
+    int lost = 0;
     // Standard output gets its buffer here once, so that no worker looks at it again.
     static char outputBuffer[BUFSIZ];
     std::setvbuf(stdout, outputBuffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF,
                  sizeof outputBuffer);
+    std::vector<std::string> answer{"0"};
+    auto answered = std::chrono::steady_clock::now();
+    const auto sendAnswer = [&] {
+        answer.front() = std::to_string(lost);
+        if (!sendWords(socket, answer)) std::_Exit(0);
+        answer.resize(1);
+        answered = std::chrono::steady_clock::now();
+    };
     for (;;) {
         const std::optional<std::vector<std::string>> request = receiveWords(socket);
-        if (!request || request->size() < kWorkWords) std::_Exit(0);
+        if (!request || request->size() < kWorkWords) {
+            if (answer.size() > 1) sendAnswer();
+            std::_Exit(0);
+        }
         const std::vector<std::string>& words = *request;
+        pollfd next{socket, POLLIN, 0};
+        const auto answerIfDue = [&] {
+            if (answer.size() > kAnswerBatch || lost != 0 || ::poll(&next, 1, 0) == 0 ||
+                std::chrono::steady_clock::now() - answered >= std::chrono::seconds(kAnswerSeconds))
+                sendAnswer();
+        };
+        // Once the output is lost, nobody reads what the rest would write.
+        if (lost != 0) {
+            answer.push_back("1");
+            answerIfDue();
+            continue;
+        }
         const auto run = reinterpret_cast<int (*)(const std::vector<std::string>&)>(
             static_cast<std::uintptr_t>(number(words[kFunction])));
+        const auto unfinishedLine =
+            reinterpret_cast<void (*)(const std::vector<std::string>&, const std::string&)>(
+                static_cast<std::uintptr_t>(number(words[kUnfinishedLine])));
         const std::vector<std::string> workWords(words.begin() + kWorkWords, words.end());
         if (words[kPinSet] == "1") {
             pinFolder(words[kPinPath], static_cast<dev_t>(number(words[kPinDevice])),
@@ -491,12 +526,12 @@ std::vector<std::string> requestFor(const PlainWork& work, const OpenedPart& ope
         }
         const ReaderScope scope({words[kLearner], words[kLinePrefix]});
         std::string unfinished;
-        int lost = 0;
         const int status = startWorker(
             rights, [&] { return run(workWords); }, unfinished, lost);
+        if (!unfinished.empty()) unfinishedLine(workWords, unfinished);
         if (lost == 0) lost = outputLostReason();
-        if (!sendWords(socket, {std::to_string(status), std::to_string(lost), unfinished}))
-            std::_Exit(0);
+        answer.push_back(std::to_string(status));
+        answerIfDue();
     }
 }
 
@@ -543,61 +578,94 @@ int runAs(const fs::path& folder, const std::function<int()>& work, std::string&
     return status;
 }
 
-int runAs(const fs::path& folder, const PlainWork& work, std::string& unfinished)
+std::vector<int> runEachAs(const std::vector<FolderWork>& works)
 {
-    if (workerSocket < 0)
-        return runAs(
-            folder, [&] { return work.run(work.words); }, unfinished);
-    unfinished.clear();
-    OpenedPart opened;
-    const WorkerRights rights = rightsFor(folder, opened);
-    if (rights.uid == 0) {
-        if (opened.set) pinFolder(opened.path, opened.device, opened.inode);
-        return work.run(work.words);
-    }
-    if (outputLost()) return 1;
-    std::cerr.flush();
-    std::fflush(nullptr);
-    if (!sendWords(workerSocket, requestFor(work, opened, rights))) {
-        complain("non riesco a creare un processo per l'utente " + rights.shownName + " (" +
-                 reasonText(errno) + ").");
-        return 1;
-    }
-    errno = 0;
-    const std::optional<std::vector<std::string>> answer = receiveWords(workerSocket);
-    if (!answer || answer->size() != 3) {
-        // Only root could have stopped the starter; the folders left are worked on from here.
-        unfinished = errno == EAGAIN ? "dopo " + std::to_string(kFolderSeconds + kStarterSlack) +
-                                           " secondi non aveva ancora finito, e l'ho fermato"
-                                     : "il processo che lavorava sulla cartella si è chiuso "
-                                       "senza finire";
+    std::vector<int> statuses(works.size(), 1);
+    // Here, one after the other: without a starter, and for a folder that root controls.
+    const auto workHere = [&](std::size_t i, const OpenedPart* opened) {
+        const FolderWork& folderWork = works[i];
+        const ReaderScope scope(folderWork.reader);
+        if (opened) {
+            if (opened->set) pinFolder(opened->path, opened->device, opened->inode);
+            statuses[i] = folderWork.work.run(folderWork.work.words);
+            return;
+        }
+        std::string unfinished;
+        statuses[i] = runAs(
+            folderWork.folder, [&] { return folderWork.work.run(folderWork.work.words); },
+            unfinished);
+        if (!unfinished.empty()) folderWork.unfinishedLine(folderWork.work.words, unfinished);
+    };
+    // Folders are handed on ahead, each as it is opened, while the starter works through
+    // them; its answers come in the same order.
+    std::size_t sent = 0;
+    std::size_t answered = 0;
+    std::optional<OpenedPart> rootsNext; // the next folder is root's: done here in its turn
+    bool stop = outputLost();
+    while (answered < works.size() && !(stop && answered == sent)) {
+        if (workerSocket < 0) {
+            for (; answered < works.size() && !outputLost(); ++answered)
+                workHere(answered, nullptr);
+            break;
+        }
+        if (rootsNext && answered == sent) {
+            workHere(sent, &*rootsNext);
+            rootsNext.reset();
+            answered = ++sent;
+            stop = outputLost();
+            continue;
+        }
+        const bool maySend = sent < works.size() && !rootsNext && !stop;
+        pollfd watch{workerSocket, static_cast<short>(POLLIN | (maySend ? POLLOUT : 0)), 0};
+        const int ready = ::poll(&watch, 1, (kFolderSeconds + kStarterSlack) * 1000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0 && (watch.revents & POLLIN)) {
+            const std::optional<std::vector<std::string>> answer = receiveWords(workerSocket);
+            if (answer && answer->size() > 1 && answer->size() - 1 <= sent - answered) {
+                for (std::size_t i = 1; i < answer->size(); ++i)
+                    statuses[answered++] = static_cast<int>(number((*answer)[i]));
+                if (const int lost = static_cast<int>(number(answer->front())); lost != 0) {
+                    noteOutputLost(lost);
+                    stop = true;
+                }
+                continue;
+            }
+        } else if (ready > 0 && (watch.revents & POLLOUT)) {
+            OpenedPart opened;
+            const WorkerRights rights = rightsFor(works[sent].folder, opened);
+            if (rights.uid == 0) {
+                rootsNext = opened;
+            } else {
+                std::cout.flush();
+                std::fflush(nullptr);
+                if (sendWords(workerSocket, requestFor(works[sent], opened, rights)))
+                    ++sent;
+                else
+                    stopStarter(SIGKILL);
+            }
+            continue;
+        }
+        // Only root could have stopped or ended the starter: the folders it had are not done,
+        // and the rest are done from here.
+        const std::string why = ready == 0
+                                    ? "dopo " + std::to_string(kFolderSeconds + kStarterSlack) +
+                                          " secondi non aveva ancora finito, e l'ho fermato"
+                                    : "il processo che lavorava sulla cartella si è "
+                                      "chiuso senza finire";
         stopStarter(SIGKILL);
-        return 1;
+        for (; answered < sent; ++answered) {
+            const ReaderScope scope(works[answered].reader);
+            works[answered].unfinishedLine(works[answered].work.words, why);
+        }
     }
-    if (const int lost = static_cast<int>(number((*answer)[1])); lost != 0) noteOutputLost(lost);
-    unfinished = (*answer)[2];
-    return static_cast<int>(number((*answer)[0]));
+    return statuses;
 }
 
 WorkerStarter::WorkerStarter()
 {
     if (::geteuid() != 0 || workerSocket >= 0) return;
-    // The launcher, the starter and each worker take turns and never run at once: on one
-    // processor each hand-over is a switch there, where on several it would wake another
-    // processor up, which costs more than the switch itself.
-    cpu_set_t here;
-    CPU_ZERO(&here);
-    const int processor = ::sched_getcpu();
-    if (processor >= 0 &&
-        ::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) == 0) {
-        CPU_SET(processor, &here);
-        keptOnOneProcessor = ::sched_setaffinity(0, sizeof here, &here) == 0;
-    }
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-        leaveOneProcessor();
-        return;
-    }
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
     std::cerr.flush();
     std::fflush(nullptr);
     const pid_t starter = ::fork();
@@ -608,12 +676,8 @@ WorkerStarter::WorkerStarter()
     ::close(ends[1]);
     if (starter < 0) {
         ::close(ends[0]);
-        leaveOneProcessor();
         return;
     }
-    // The starter ends each worker in its time, so its answer comes in that time and a little.
-    const timeval bound{kFolderSeconds + kStarterSlack, 0};
-    ::setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
     workerSocket = ends[0];
     workerStarter = starter;
 }

@@ -37,10 +37,14 @@ int runAs(const std::filesystem::path&, const std::function<int()>& work, std::s
     return work();
 }
 
-int runAs(const std::filesystem::path&, const PlainWork& work, std::string& unfinished)
+std::vector<int> runEachAs(const std::vector<FolderWork>& works)
 {
-    unfinished.clear();
-    return work.run(work.words);
+    std::vector<int> statuses(works.size(), 1);
+    for (std::size_t i = 0; i < works.size() && !outputLost(); ++i) {
+        const ReaderScope scope(works[i].reader);
+        statuses[i] = works[i].work.run(works[i].work.words);
+    }
+    return statuses;
 }
 
 WorkerStarter::WorkerStarter() = default;

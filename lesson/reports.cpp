@@ -7,6 +7,7 @@
 #include "messages.h"
 #include "path_text.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -70,6 +71,15 @@ int checkedRow(const std::vector<std::string>& words)
     return verdict.done ? 0 : 1;
 }
 
+// The row of a learner whose check could not end, in its place.
+void uncheckedRow(const std::vector<std::string>& words, const std::string& why)
+{
+    std::cout << reportRow(static_cast<ReportFormat>(std::stoi(words[kFormat])),
+                           {words[kComputer], words[kOwner], shown(pathFromText(words[kFolder])),
+                            LearnerState::NotChecked, "non ho potuto finire: " + why, 0},
+                           words[kFirst] == "1", false);
+}
+
 } // namespace
 
 Reader readerFor(const Target& target, bool inList)
@@ -111,27 +121,21 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
 {
     const std::string computer = thisComputerName();
     std::cout << reportStart(format);
-    std::size_t done = 0;
+    std::vector<FolderWork> works;
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const Target& target = targets[i];
         // A line of the list for what goes wrong, in text; stderr keeps a table whole.
-        const ReaderScope scope(readerFor(target, format == ReportFormat::Text));
-        std::string unfinished;
-        const PlainWork row{checkedRow,
-                            {pathText(target.folder), computer, target.owner,
-                             std::to_string(target.user.uid),
-                             std::to_string(static_cast<int>(format)), std::to_string(i == 0)}};
-        const int status = runAs(target.folder, row, unfinished);
-        if (!unfinished.empty()) {
-            std::cout << reportRow(format,
-                                   {computer, target.owner, shown(target.folder),
-                                    LearnerState::NotChecked, "non ho potuto finire: " + unfinished,
-                                    0},
-                                   i == 0, false);
-        }
-        if (outputLost()) return 1;
-        if (status == 0) ++done;
+        works.push_back(
+            {target.folder,
+             readerFor(target, format == ReportFormat::Text),
+             {checkedRow,
+              {pathText(target.folder), computer, target.owner, std::to_string(target.user.uid),
+               std::to_string(static_cast<int>(format)), std::to_string(i == 0)}},
+             uncheckedRow});
     }
+    const std::vector<int> statuses = runEachAs(works);
+    if (outputLost()) return 1;
+    const auto done = static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0));
     const std::string summary =
         "Passo 2 fatto " +
         (listing == Listing::Class ? "da " + counted(done, "studente", "studenti")
