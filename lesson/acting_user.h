@@ -59,9 +59,11 @@ struct FolderWork {
     void (*unfinishedLine)(const std::vector<std::string>& words, const std::string& why);
 };
 
-// Does each folder's work as runAs does, in order, every line in its place, and gives their
-// statuses. Once the output is lost the rest is left undone (status 1).
-std::vector<int> runEachAs(const std::vector<FolderWork>& works);
+// Does the work of each of `count` folders (`workFor` gives the i-th, when it is needed) as
+// runAs does, in order, every line in its place, and gives their statuses. Once the output
+// is lost the rest is left undone (status 1).
+std::vector<int> runEachAs(std::size_t count,
+                           const std::function<FolderWork(std::size_t)>& workFor);
 
 // While it lives, on POSIX systems as root, runEachAs hands its folders on to a small process
 // started here, before the class is read, which starts each folder's worker: starting a

@@ -578,12 +578,12 @@ int runAs(const fs::path& folder, const std::function<int()>& work, std::string&
     return status;
 }
 
-std::vector<int> runEachAs(const std::vector<FolderWork>& works)
+std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std::size_t)>& workFor)
 {
-    std::vector<int> statuses(works.size(), 1);
+    std::vector<int> statuses(count, 1);
     // Here, one after the other: without a starter, and for a folder that root controls.
     const auto workHere = [&](std::size_t i, const OpenedPart* opened) {
-        const FolderWork& folderWork = works[i];
+        const FolderWork folderWork = workFor(i);
         const ReaderScope scope(folderWork.reader);
         if (opened) {
             if (opened->set) pinFolder(opened->path, opened->device, opened->inode);
@@ -602,9 +602,9 @@ std::vector<int> runEachAs(const std::vector<FolderWork>& works)
     std::size_t answered = 0;
     std::optional<OpenedPart> rootsNext; // the next folder is root's: done here in its turn
     bool stop = outputLost();
-    while (answered < works.size() && !(stop && answered == sent)) {
+    while (answered < count && !(stop && answered == sent)) {
         if (workerSocket < 0) {
-            for (; answered < works.size() && !outputLost(); ++answered)
+            for (; answered < count && !outputLost(); ++answered)
                 workHere(answered, nullptr);
             break;
         }
@@ -615,7 +615,7 @@ std::vector<int> runEachAs(const std::vector<FolderWork>& works)
             stop = outputLost();
             continue;
         }
-        const bool maySend = sent < works.size() && !rootsNext && !stop;
+        const bool maySend = sent < count && !rootsNext && !stop;
         pollfd watch{workerSocket, static_cast<short>(POLLIN | (maySend ? POLLOUT : 0)), 0};
         const int ready = ::poll(&watch, 1, (kFolderSeconds + kStarterSlack) * 1000);
         if (ready < 0 && errno == EINTR) continue;
@@ -632,13 +632,14 @@ std::vector<int> runEachAs(const std::vector<FolderWork>& works)
             }
         } else if (ready > 0 && (watch.revents & POLLOUT)) {
             OpenedPart opened;
-            const WorkerRights rights = rightsFor(works[sent].folder, opened);
+            const FolderWork folderWork = workFor(sent);
+            const WorkerRights rights = rightsFor(folderWork.folder, opened);
             if (rights.uid == 0) {
                 rootsNext = opened;
             } else {
                 std::cout.flush();
                 std::fflush(nullptr);
-                if (sendWords(workerSocket, requestFor(works[sent], opened, rights)))
+                if (sendWords(workerSocket, requestFor(folderWork, opened, rights)))
                     ++sent;
                 else
                     stopStarter(SIGKILL);
@@ -654,8 +655,9 @@ std::vector<int> runEachAs(const std::vector<FolderWork>& works)
                                       "chiuso senza finire";
         stopStarter(SIGKILL);
         for (; answered < sent; ++answered) {
-            const ReaderScope scope(works[answered].reader);
-            works[answered].unfinishedLine(works[answered].work.words, why);
+            const FolderWork folderWork = workFor(answered);
+            const ReaderScope scope(folderWork.reader);
+            folderWork.unfinishedLine(folderWork.work.words, why);
         }
     }
     return statuses;

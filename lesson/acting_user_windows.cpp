@@ -37,12 +37,13 @@ int runAs(const std::filesystem::path&, const std::function<int()>& work, std::s
     return work();
 }
 
-std::vector<int> runEachAs(const std::vector<FolderWork>& works)
+std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std::size_t)>& workFor)
 {
-    std::vector<int> statuses(works.size(), 1);
-    for (std::size_t i = 0; i < works.size() && !outputLost(); ++i) {
-        const ReaderScope scope(works[i].reader);
-        statuses[i] = works[i].work.run(works[i].work.words);
+    std::vector<int> statuses(count, 1);
+    for (std::size_t i = 0; i < count && !outputLost(); ++i) {
+        const FolderWork folderWork = workFor(i);
+        const ReaderScope scope(folderWork.reader);
+        statuses[i] = folderWork.work.run(folderWork.work.words);
     }
     return statuses;
 }

@@ -121,19 +121,17 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
 {
     const std::string computer = thisComputerName();
     std::cout << reportStart(format);
-    std::vector<FolderWork> works;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::vector<int> statuses = runEachAs(targets.size(), [&](std::size_t i) {
         const Target& target = targets[i];
         // A line of the list for what goes wrong, in text; stderr keeps a table whole.
-        works.push_back(
-            {target.folder,
-             readerFor(target, format == ReportFormat::Text),
-             {checkedRow,
-              {pathText(target.folder), computer, target.owner, std::to_string(target.user.uid),
-               std::to_string(static_cast<int>(format)), std::to_string(i == 0)}},
-             uncheckedRow});
-    }
-    const std::vector<int> statuses = runEachAs(works);
+        return FolderWork{
+            target.folder,
+            readerFor(target, format == ReportFormat::Text),
+            {checkedRow,
+             {pathText(target.folder), computer, target.owner, std::to_string(target.user.uid),
+              std::to_string(static_cast<int>(format)), std::to_string(i == 0)}},
+            uncheckedRow};
+    });
     if (outputLost()) return 1;
     const auto done = static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0));
     const std::string summary =
