@@ -67,16 +67,16 @@ cc -O2 -o "$scratch/floor" "$scratch/floor.c"
 
 # Five rounds, each a run of the launcher then one of the floor, with the scratch account
 # database, timed to the microsecond inside the mount namespace (so the namespace's own start
-# is not counted): a load that comes and goes on the machine meets both alike. Prints each
-# one's median in seconds; the launcher's output goes to $scratch/out. Then one more run of
-# the launcher under time, for its peak memory, in $scratch/peak.
+# is not counted): a load that comes and goes on the machine meets both alike. Both write
+# to a file, the launcher to $scratch/out. Prints each one's median in seconds. Then one more
+# run of the launcher under time, for its peak memory, in $scratch/peak.
 medians_of_five() {
     unshare -m bash -c 'mount --bind "$1" /etc/passwd && out=$2 && last=$3 &&
         for run in 1 2 3 4 5; do
             start=$EPOCHREALTIME
             "$4" controlla --classe >"$out" 2>/dev/null || true
             middle=$EPOCHREALTIME
-            "$5" 20001 "$last" >/dev/null 2>&1 || true
+            "$5" 20001 "$last" >"$out.floor" 2>/dev/null || true
             end=$EPOCHREALTIME
             echo "$start $middle $end"
         done' bash "$scratch/passwd" "$scratch/out" "$1" "$launcher" "$scratch/floor" |
