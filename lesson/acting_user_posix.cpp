@@ -225,23 +225,28 @@ struct WorkerRights {
 // made before the fork: in the worker, setenv would take new memory all over a heap that
 // was the launcher's, each page of it copied.
 struct WorkerEnvironment {
-    std::vector<std::string> entries;
-    std::vector<char*> pointers; // ends with nullptr
+    std::vector<std::string> user; // the user's entries
+    std::vector<char*> pointers;   // ends with nullptr
 };
 
 WorkerEnvironment environmentFor(const WorkerRights& rights)
 {
-    WorkerEnvironment environment;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const std::string_view text = *entry;
-        if (!text.starts_with("HOME=") && !text.starts_with("USER=") &&
-            !text.starts_with("LOGNAME="))
-            environment.entries.emplace_back(text);
-    }
-    environment.entries.push_back("HOME=" + rights.home);
-    environment.entries.push_back("USER=" + rights.login);
-    environment.entries.push_back("LOGNAME=" + rights.login);
-    for (std::string& entry : environment.entries)
+    // The rest is this process's, which does not change.
+    static std::vector<std::string> others = [] {
+        std::vector<std::string> entries;
+        for (char** entry = environ; entry && *entry; ++entry) {
+            const std::string_view text = *entry;
+            if (!text.starts_with("HOME=") && !text.starts_with("USER=") &&
+                !text.starts_with("LOGNAME="))
+                entries.emplace_back(text);
+        }
+        return entries;
+    }();
+    WorkerEnvironment environment{
+        {"HOME=" + rights.home, "USER=" + rights.login, "LOGNAME=" + rights.login}, {}};
+    for (std::string& entry : others)
+        environment.pointers.push_back(entry.data());
+    for (std::string& entry : environment.user)
         environment.pointers.push_back(entry.data());
     environment.pointers.push_back(nullptr);
     return environment;
