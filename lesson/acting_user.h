@@ -68,7 +68,8 @@ std::vector<int> runEachAs(std::size_t count,
 // While it lives, on POSIX systems as root, runEachAs hands its folders on to a small process
 // started here, before the class is read, which starts each folder's worker: starting a
 // worker from the launcher, whose memory grows with the class, copies far more. That process
-// and its workers take turns on one processor; the launcher opens the next folders meanwhile.
+// and its workers take turns on one processor; the launcher opens the next folders meanwhile,
+// on the others.
 // Nothing else changes, nor anywhere else.
 class WorkerStarter {
 public:

@@ -292,6 +292,29 @@ constexpr int kStarterSlack = 5;
 constexpr std::size_t kAnswerBatch = 64;
 constexpr int kAnswerSeconds = 2;
 
+// The processors this process may use, while it keeps off the starter's.
+cpu_set_t launcherProcessors;
+bool keptApart = false;
+
+// The starter and its workers take turns and never run at once: on one processor each
+// hand-over is a switch there, where across processors it would wake another one up, which
+// costs more than the switch itself. The launcher, which opens the next folders meanwhile,
+// keeps to the other processors, where there are any.
+void keepApart(pid_t starter)
+{
+    const int processor = ::sched_getcpu();
+    if (processor < 0 ||
+        ::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) != 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    if (::sched_setaffinity(starter, sizeof one, &one) != 0) return;
+    cpu_set_t others = launcherProcessors;
+    CPU_CLR(processor, &others);
+    keptApart = CPU_COUNT(&others) > 0 && ::sched_setaffinity(0, sizeof others, &others) == 0;
+}
+
 // Ends the starter (with `signal`, or by closing its socket when 0) and waits for its end.
 void stopStarter(int signal)
 {
@@ -302,6 +325,8 @@ void stopStarter(int signal)
     while (::waitpid(workerStarter, nullptr, 0) < 0 && errno == EINTR) {
     }
     workerStarter = -1;
+    if (keptApart) ::sched_setaffinity(0, sizeof launcherProcessors, &launcherProcessors);
+    keptApart = false;
 }
 
 // In a worker, whose rights it has.
@@ -465,15 +490,6 @@ std::vector<std::string> requestFor(const FolderWork& folderWork, const OpenedPa
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     workerSocket = socket;
-    // This process and its workers take turns and never run at once: on one processor each
-    // hand-over is a switch there, where across processors it would wake another one up,
-    // which costs more than the switch itself.
-    if (const int processor = ::sched_getcpu(); processor >= 0) {
-        cpu_set_t here;
-        CPU_ZERO(&here);
-        CPU_SET(processor, &here);
-        ::sched_setaffinity(0, sizeof here, &here);
-    }
     int lost = 0;
     // Standard output gets its buffer here once, so that no worker looks at it again.
     static char outputBuffer[BUFSIZ];
@@ -687,6 +703,7 @@ WorkerStarter::WorkerStarter()
     }
     workerSocket = ends[0];
     workerStarter = starter;
+    keepApart(starter);
 }
 
 WorkerStarter::~WorkerStarter()
