@@ -69,8 +69,7 @@ std::vector<int> runEachAs(std::size_t count,
 // started here, before the class is read, which starts each folder's worker: starting a
 // worker from the launcher, whose memory grows with the class, copies far more. That process
 // and its workers take turns on one processor; the launcher opens the next folders meanwhile,
-// on the others.
-// Nothing else changes, nor anywhere else.
+// on the others. Nothing else changes, nor anywhere else.
 class WorkerStarter {
 public:
     WorkerStarter();
