@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times "grix-lezione controlla --classe" over 300 and 3,000 learners' accounts, each with a
 # prepared lesson folder in a private home, beside a floor: a small program that forks and
-# switches user once per folder and reads its lmhosts, and nothing more. Shows the best of
-# three runs of each, their ratio, and the launcher's peak memory. Root only: the accounts
+# switches user once per folder and reads its lmhosts, and nothing more. Shows the median of
+# five runs of each, taken in turns, their ratio, and the launcher's peak memory. Root only: the accounts
 # stand in a mount namespace of their own, so the machine's own accounts are not touched.
 #   bench/lesson_class.sh [BUILD_FOLDER] [SIZES]   (defaults: build, "300 3000")
 set -eu
@@ -65,25 +65,39 @@ int main(int argc, char **argv)
 EOF
 cc -O2 -o "$scratch/floor" "$scratch/floor.c"
 
-# The best of three wall times of a command run with the scratch account database; the last
-# run's peak memory goes to $scratch/peak.
-best_of_three() {
-    local best=
-    for run in 1 2 3; do
-        unshare -m sh -c 'mount --bind "$1" /etc/passwd && shift && exec "$@"' sh \
-            "$scratch/passwd" /usr/bin/time -o "$scratch/time" -f "%e %M" "$@" \
-            >"$scratch/out" 2>"$scratch/err" || true
-        # time says first when the status was not 0.
-        read -r seconds peak < <(tail -n 1 "$scratch/time")
-        echo "$peak" >"$scratch/peak"
-        best=$(awk -v a="$seconds" -v b="${best:-$seconds}" 'BEGIN { print (a < b ? a : b) }')
-    done
-    echo "$best"
+# Five rounds, each a run of the launcher then one of the floor, with the scratch account
+# database, timed to the microsecond inside the mount namespace (so the namespace's own start
+# is not counted): a load that comes and goes on the machine meets both alike. Both write
+# to a file, the launcher to $scratch/out. Prints each one's median in seconds. Then one more
+# run of the launcher under time, for its peak memory, in $scratch/peak.
+medians_of_five() {
+    unshare -m bash -c 'mount --bind "$1" /etc/passwd && out=$2 && last=$3 &&
+        for run in 1 2 3 4 5; do
+            start=$EPOCHREALTIME
+            "$4" controlla --classe >"$out" 2>/dev/null || true
+            middle=$EPOCHREALTIME
+            "$5" 20001 "$last" >"$out.floor" 2>/dev/null || true
+            end=$EPOCHREALTIME
+            echo "$start $middle $end"
+        done' bash "$scratch/passwd" "$scratch/out" "$1" "$launcher" "$scratch/floor" |
+        awk '{ launcher[NR] = $2 - $1; floor[NR] = $3 - $2 }
+             function median(values,    i, j, t) {
+                 for (i = 1; i <= 5; i++)
+                     for (j = i + 1; j <= 5; j++)
+                         if (values[j] < values[i]) { t = values[i]; values[i] = values[j]; values[j] = t }
+                 return values[3]
+             }
+             END { print median(launcher), median(floor) }'
+    unshare -m sh -c 'mount --bind "$1" /etc/passwd && shift && exec "$@"' sh "$scratch/passwd" \
+        /usr/bin/time -o "$scratch/time" -f "%M" "$launcher" controlla --classe >/dev/null 2>&1 ||
+        true
+    # time says first when the status was not 0.
+    tail -n 1 "$scratch/time" >"$scratch/peak"
 }
 
 "$launcher" prepara "$scratch/modello/lezione-grix" >/dev/null
 for learners in $sizes; do
-    rm -rf "$scratch/home"
+    rm -rf "${scratch:?}/home"
     mkdir -p "$scratch/home"
     cp /etc/passwd "$scratch/passwd"
     for n in $(seq 1 "$learners"); do
@@ -94,11 +108,11 @@ for learners in $sizes; do
         chown -R "$uid:$uid" "$home"
         chmod 700 "$home"
     done
-    launcher_time=$(best_of_three "$launcher" controlla --classe)
+    medians=$(medians_of_five $((20000 + learners)))
+    read -r launcher_time floor_time <<<"$medians"
     peak=$(cat "$scratch/peak")
     summary=$(tail -n 1 "$scratch/out")
-    floor_time=$(best_of_three "$scratch/floor" 20001 $((20000 + learners)))
     ratio=$(awk -v a="$launcher_time" -v b="$floor_time" 'BEGIN { printf "%.2f", a / b }')
-    echo "$learners accounts: controlla --classe ${launcher_time} s (peak ${peak} KiB; $summary)," \
-        "floor ${floor_time} s: ${ratio}x"
+    echo "$learners accounts: controlla --classe $(printf %.3f "$launcher_time") s (peak ${peak} KiB; $summary)," \
+        "floor $(printf %.3f "$floor_time") s: ${ratio}x"
 done

@@ -1,8 +1,8 @@
 #include "folder.h"
 
+#include "acting_user_posix.h"
 #include "folder_scratch.h"
 #include "posix_paths.h"
-#include "posix_users.h"
 
 #include <cerrno>
 #include <climits>
@@ -238,6 +238,8 @@ PathReach reachPath(const fs::path& path)
         reach.stop = lastError();
         return reach;
     }
+    reach.device = here.st_dev;
+    reach.inode = here.st_ino;
     std::vector<PartToOpen> stack;
     std::vector<fs::path> given;
     for (const fs::path& part : path.relative_path())
@@ -283,6 +285,8 @@ PathReach reachPath(const fs::path& path)
                     reach.stop = lastError();
                     return reach;
                 }
+                reach.device = here.st_dev;
+                reach.inode = here.st_ino;
             }
             const std::size_t before = stack.size();
             pushParts(stack, target, part.given);
@@ -296,6 +300,8 @@ PathReach reachPath(const fs::path& path)
         ::close(reach.fd);
         reach.fd = next;
         here = info;
+        reach.device = info.st_dev;
+        reach.inode = info.st_ino;
         if (info.st_uid != 0) {
             reach.controller = info.st_uid;
             reach.controllerGroup = info.st_gid;
@@ -311,11 +317,9 @@ PathReach reachPath(const fs::path& path)
     return reach;
 }
 
-void pinFolder(const fs::path& path, int fd)
+void pinFolder(const fs::path& path, dev_t device, ino_t inode)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return;
-    pinned = {true, path.native(), info.st_dev, info.st_ino};
+    pinned = {true, path.native(), device, inode};
 }
 
 void closeSystemHandle(SystemHandle handle)
@@ -331,10 +335,8 @@ std::optional<Folder> openFolder(const fs::path& path, std::error_code& error)
         error = reach.stop;
         return std::nullopt;
     }
-    struct stat opened {};
     if (pinned.set && pinned.path == path.native() &&
-        (::fstat(reach.fd, &opened) != 0 || opened.st_dev != pinned.device ||
-         opened.st_ino != pinned.inode)) {
+        (reach.device != pinned.device || reach.inode != pinned.inode)) {
         ::close(reach.fd);
         error = std::make_error_code(std::errc::resource_unavailable_try_again);
         return std::nullopt;

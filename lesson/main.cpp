@@ -278,10 +278,12 @@ int azzera(const Call& call)
     }
     const std::optional<std::vector<Target>> targets = targetsOf(call);
     if (!targets) return kBadCall;
-    // Folders never prepared are left as they are: they are not in the question.
+    // Folders never prepared, and another learner's, are left as they are: they are not in
+    // the question.
     const std::size_t prepared = static_cast<std::size_t>(
-        std::count_if(targets->begin(), targets->end(),
-                      [](const Target& target) { return mayBeThere(target.folder); }));
+        std::count_if(targets->begin(), targets->end(), [](const Target& target) {
+            return mayBeThere(target.folder) && isLearnersOwn(target);
+        }));
     if (!call.confirmed && prepared > 0 &&
         !confirmedOnTerminal(
             "Rimetto il file lmhosts iniziale in " +
@@ -299,6 +301,7 @@ int controlla(const Call& call)
         return checkLab(*call.lab, call.format, call.connectSeconds.value_or(kConnectSeconds));
     if (call.folders.size() == 1 && !call.wholeClass && call.format == ReportFormat::Text)
         return checkOne(theTarget(call));
+    const WorkerStarter workers; // before the class is read, while this process is small
     const std::optional<std::vector<Target>> targets = targetsOf(call);
     if (!targets) return kBadCall;
     return checkMany(*targets, call.wholeClass ? Listing::Class : Listing::Folders, call.format);

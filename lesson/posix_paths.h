@@ -9,7 +9,9 @@
 // who runs this) could have made or changed it: their own link, in a folder that no one
 // else may change.
 struct PathReach {
-    int fd = -1;                   // the deepest folder opened, for the caller to close
+    int fd = -1;      // the deepest folder opened, for the caller to close
+    dev_t device = 0; // and what it is
+    ino_t inode = 0;
     std::filesystem::path reached; // its path, a leading part of the one asked for
     bool whole = false;            // the whole path, its last part a real folder
     std::error_code stop;          // why it stopped short
@@ -20,7 +22,7 @@ struct PathReach {
 };
 PathReach reachPath(const std::filesystem::path& path);
 
-// From now on in this process, opening `path` as a folder must give the folder that `fd`
-// is (or fail with resource_unavailable_try_again): what was decided from it holds for it
-// alone.
-void pinFolder(const std::filesystem::path& path, int fd);
+// From now on in this process, opening `path` as a folder must give the folder with that
+// device and inode (or fail with resource_unavailable_try_again): what was decided from it
+// holds for it alone.
+void pinFolder(const std::filesystem::path& path, dev_t device, ino_t inode);

@@ -5,8 +5,11 @@
 #include "hosts_check.h"
 #include "lesson_layout.h"
 #include "messages.h"
+#include "path_text.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -34,6 +37,47 @@ bool unfinishedLine(const std::string& unfinished)
 {
     if (!unfinished.empty()) complain("non ho potuto finire: " + unfinished);
     return !outputLost();
+}
+
+// In the work for the target: why its folder is not its learner's, when root works there as
+// another user, the folder's owner (an account whose home is a classmate's).
+std::optional<std::string> someoneElses(const Target& target)
+{
+    const std::optional<ActingUser> user = workingFor();
+    if (!user || user->uid == target.user.uid) return std::nullopt;
+    return "la cartella appartiene all'utente " + user->name + ", non a " + target.owner;
+}
+
+// The words of a row of the check, for a worker that knows only words.
+enum RowWord { kFolder, kComputer, kOwner, kOwnerUid, kFormat, kFirst };
+
+// One learner's row of the check, made by a worker from the words: 0 when step 2 is done.
+int checkedRow(const std::vector<std::string>& words)
+{
+    const Target target{words[kOwner],
+                        pathFromText(words[kFolder]),
+                        {static_cast<std::uint32_t>(std::stoul(words[kOwnerUid])), 0, {}}};
+    const auto format = static_cast<ReportFormat>(std::stoi(words[kFormat]));
+    if (const std::optional<std::string> why = someoneElses(target)) {
+        std::cout << reportRow(format,
+                               {words[kComputer], target.owner, shown(target.folder),
+                                LearnerState::NotChecked, *why, 0},
+                               words[kFirst] == "1", false);
+        return 1;
+    }
+    const Verdict verdict = checkLesson(target.folder);
+    std::cout << reportRow(format, learnerRow(words[kComputer], target, verdict),
+                           words[kFirst] == "1", false);
+    return verdict.done ? 0 : 1;
+}
+
+// The row of a learner whose check could not end, in its place.
+void uncheckedRow(const std::vector<std::string>& words, const std::string& why)
+{
+    std::cout << reportRow(static_cast<ReportFormat>(std::stoi(words[kFormat])),
+                           {words[kComputer], words[kOwner], shown(pathFromText(words[kFolder])),
+                            LearnerState::NotChecked, "non ho potuto finire: " + why, 0},
+                           words[kFirst] == "1", false);
 }
 
 } // namespace
@@ -77,31 +121,19 @@ int checkMany(const std::vector<Target>& targets, Listing listing, ReportFormat 
 {
     const std::string computer = thisComputerName();
     std::cout << reportStart(format);
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::vector<int> statuses = runEachAs(targets.size(), [&](std::size_t i) {
         const Target& target = targets[i];
         // A line of the list for what goes wrong, in text; stderr keeps a table whole.
-        const ReaderScope scope(readerFor(target, format == ReportFormat::Text));
-        std::string unfinished;
-        const int status = runAs(
+        return FolderWork{
             target.folder,
-            [&] {
-                const Verdict verdict = checkLesson(target.folder);
-                std::cout << reportRow(format, learnerRow(computer, target, verdict), i == 0,
-                                       false);
-                return verdict.done ? 0 : 1;
-            },
-            unfinished);
-        if (!unfinished.empty()) {
-            std::cout << reportRow(format,
-                                   {computer, target.owner, shown(target.folder),
-                                    LearnerState::NotChecked, "non ho potuto finire: " + unfinished,
-                                    0},
-                                   i == 0, false);
-        }
-        if (outputLost()) return 1;
-        if (status == 0) ++done;
-    }
+            readerFor(target, format == ReportFormat::Text),
+            {checkedRow,
+             {pathText(target.folder), computer, target.owner, std::to_string(target.user.uid),
+              std::to_string(static_cast<int>(format)), std::to_string(i == 0)}},
+            uncheckedRow};
+    });
+    if (outputLost()) return 1;
+    const auto done = static_cast<std::size_t>(std::count(statuses.begin(), statuses.end(), 0));
     const std::string summary =
         "Passo 2 fatto " +
         (listing == Listing::Class ? "da " + counted(done, "studente", "studenti")
@@ -121,6 +153,10 @@ int resetMany(const std::vector<Target>& targets, const KitData& kit)
         const int status = runAs(
             target.folder,
             [&] {
+                if (const std::optional<std::string> why = someoneElses(target)) {
+                    tell(*why + ": la lascio com'è");
+                    return 2;
+                }
                 if (isThere(target.folder)) return resetHosts(target.folder, kit, true);
                 tell("cartella non preparata, la lascio com'è");
                 return 2;

@@ -74,6 +74,13 @@ bool mayBeThere(const fs::path& folder)
     return fs::symlink_status(folder, error).type() != fs::file_type::not_found;
 }
 
+bool isLearnersOwn(const Target& target)
+{
+    // Root's own folders are worked on as root, for whoever.
+    const std::uint32_t controller = controllerOf(target.folder).uid;
+    return controller == 0 || controller == target.user.uid;
+}
+
 std::optional<Account> accountWithMissingHome(const fs::path& folder)
 {
     for (Account& account : peopleAccounts()) {

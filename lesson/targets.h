@@ -35,5 +35,9 @@ std::optional<ClassList> classTargets(const std::optional<std::string>& group);
 // folder never prepared has not.
 bool mayBeThere(const std::filesystem::path& folder);
 
+// Whether the target's folder, as it is opened now, is its learner's (or root's): an account
+// whose home is a classmate's has none of its own.
+bool isLearnersOwn(const Target& target);
+
 // The person whose home holds the folder, when that home does not exist.
 std::optional<Account> accountWithMissingHome(const std::filesystem::path& folder);

@@ -1,8 +1,8 @@
 #include "terminal.h"
 
+#include "acting_user_posix.h"
 #include "command_quoting.h"
 #include "messages.h"
-#include "posix_users.h"
 
 #include <cerrno>
 #include <chrono>

@@ -27,19 +27,21 @@ struct Person {
     uid_t uid;
     gid_t gid;
     Home home;
-    std::string hosts = {}; // their windows/lmhosts when they have a lesson
+    std::string hosts = {};  // their windows/lmhosts when they have a lesson
+    std::string homeOf = {}; // whose home the account has, when it is another's
 };
 
 constexpr uid_t kTeacher = 4300;
 constexpr gid_t kClassGroup = 5000;
 
-// Learners in the people's range (login.defs below: 4000 to 60000), the teacher, an account
-// without a home, and accounts that are no learners': below and above the range. Group 3B
-// holds Maria as her main group, anna and basso as members.
+// Learners in the people's range (login.defs below: 4000 to 60000), one of them with anna's
+// home, the teacher, an account without a home, and accounts that are no learners': below and
+// above the range. Group 3B holds Maria as her main group, anna and basso as members.
 const Person kPeople[] = {
     {"zeno", 4244, 4244, Home::Lesson, "# solo un commento\n"},
     {"Maria", 4242, kClassGroup, Home::Empty},
     {"anna", 4243, 4243, Home::Lesson, kDoneHosts},
+    {"copia", 4250, 4250, Home::Lesson, {}, "anna"},
     {"De.Luca_3-b", 4245, 4245, Home::Lesson, std::string(TEST_SERVER_ADDRESS) + " MEDIA #PRE\n"},
     {"\xC3\x89lia", 4246, 4246, Home::Empty},
     {"prof", kTeacher, kTeacher, Home::Lesson, kDoneHosts},
@@ -59,9 +61,10 @@ protected:
         }
         std::string passwd = "root:x:0:0:root:/root:/bin/sh\n";
         for (const Person& person : kPeople) {
+            const std::string& homeName = person.homeOf.empty() ? person.name : person.homeOf;
             passwd += person.name + ":x:" + std::to_string(person.uid) + ":" +
-                      std::to_string(person.gid) + "::" + home(person.name).string() + ":/bin/sh\n";
-            if (person.home == Home::None) continue;
+                      std::to_string(person.gid) + "::" + home(homeName).string() + ":/bin/sh\n";
+            if (person.home == Home::None || !person.homeOf.empty()) continue;
             fs::create_directory(home(person.name));
             ASSERT_EQ(::chown(home(person.name).c_str(), person.uid, person.gid), 0);
             fs::permissions(home(person.name), fs::perms(0700));
@@ -113,14 +116,15 @@ TEST_F(WholeClass, IsCheckedOneLineALearnerInNameOrderWithTheOthersSetApartInOne
     EXPECT_EQ(result.out,
               "Non contati come studenti: basso (numero utente 999 sotto UID_MIN, contato solo "
               "con --classe GRUPPO), ospite (senza cartella home), prof (il tuo account).\n" +
-                  line("anna", "fatto") +
+                  line("anna", "fatto") + "copia (" + lesson("anna").string() +
+                  "): la cartella appartiene all'utente anna, non a copia\n" +
                   line("De.Luca_3-b", "non ancora, la seconda parola è 'MEDIA', ma deve essere "
                                       "il nome del server") +
                   line("\xC3\x89lia", "cartella non preparata") +
                   line("Maria", "cartella non preparata") +
                   line("zeno", "non ancora, nel file ci sono solo commenti e manca la voce del "
                                "server") +
-                  "Passo 2 fatto da 1 studente su 5.\n");
+                  "Passo 2 fatto da 1 studente su 6.\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
 }
@@ -184,7 +188,8 @@ TEST_F(WholeClass, IsResetEachAsTheirOwnOneNamedLineEachErrorsIncluded)
 TEST_F(WholeClass, AsksOnlyAboutTheFoldersItWouldReset)
 {
     const LauncherResult result = launcher({"azzera", "--classe"}, "n\n");
-    // anna, De.Luca_3-b and zeno; not Élia and Maria, who never prepared theirs.
+    // anna, De.Luca_3-b and zeno; not Élia and Maria, who never prepared theirs, nor copia,
+    // whose home is anna's.
     EXPECT_NE(result.err.find("Rimetto il file lmhosts iniziale in 3 cartelle? "),
               std::string::npos)
         << result.err;
@@ -214,9 +219,15 @@ LauncherCall withSignallingLearner(LauncherCall call, uid_t learner, int signal)
 {
     // "-m sh -c SCRIPT sh FOLDER LAUNCHER ARGS...": the same script, after the loop's start.
     std::vector<std::string> args = {
-        "-m", "-p", "-f", "--mount-proc", "sh", "-c",
+        "-m",
+        "-p",
+        "-f",
+        "--mount-proc",
+        "sh",
+        "-c",
         "ready=$1/loop-ready; rm -f \"$ready\"; mkfifo \"$ready\" || exit 9; " SIGNALLING_LEARNER
-        " " + std::to_string(learner) + " " + std::to_string(signal) +
+        " " +
+            std::to_string(learner) + " " + std::to_string(signal) +
             " >\"$ready\" & read -r up <\"$ready\" || exit 9; " + call.args[3]};
     args.insert(args.end(), call.args.begin() + 4, call.args.end());
     call.args = std::move(args);
@@ -310,17 +321,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Interrupted{"Killed", SIGKILL, "chiuso dal segnale SIGKILL"}),
     [](const auto& info) { return info.param.name; });
 
-// An account whose home is another learner's: root works there as the folder's owner, not
-// as the account the database names.
+// An account whose home is another learner's (copia's, anna's): root works there as the
+// folder's owner, not as the account the database names, and copia's line says whose it is.
 TEST_F(WholeClass, IsWorkedOnAsTheFoldersOwner)
 {
-    writeFile(scratch.path() / "passwd", readFile(scratch.path() / "passwd") +
-                                             "copia:x:4250:4250::" + home("anna").string() +
-                                             ":/bin/sh\n");
     writeFile(lesson("anna") / "windows" / "lmhosts", "prova\n");
     const LauncherResult result = launcher({"azzera", "--classe", "--si"});
     EXPECT_EQ((result.out + result.err).find("permesso negato"), std::string::npos)
         << result.out << result.err;
+    EXPECT_NE(result.out.find("copia (" + lesson("anna").string() +
+                              "): la cartella appartiene all'utente anna, non a copia: la lascio "
+                              "com'è\n"),
+              std::string::npos)
+        << result.out;
     for (const char* name : {"lmhosts", "lmhosts-vecchio"}) {
         struct stat info {};
         ASSERT_EQ(::lstat((lesson("anna") / "windows" / name).c_str(), &info), 0) << name;

@@ -348,8 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Root, Swapped, testing::Values("lezione", "windows"),
 
 // A class folder of root's that the learners' group may change (as /srv/aula with mode
 // 2775), with a learner's lesson that root laid out as root: the learner swaps that folder
-// with a link to a folder of root's, while root checks, resets and lays out the lesson
-// through that path.
+// with a link to a folder of root's, while root checks (alone, and as a list's row, whose
+// work a process started beforehand starts), resets and lays out the lesson through that
+// path.
 TEST_F(LearnersHome, AClassFolderSwappedMidPathNeverLetsRootWorkAsRoot)
 {
     const fs::path classroom = scratch.path() / "aula";
@@ -368,11 +369,11 @@ TEST_F(LearnersHome, AClassFolderSwappedMidPathNeverLetsRootWorkAsRoot)
     const std::vector<std::string> treeBefore = treeOf(rootsHome);
     {
         Swapper swapper(own, rootsHome);
-        for (int run = 0; run < 150; ++run) {
-            const std::vector<std::string> args =
-                run % 3 == 0   ? std::vector<std::string>{"controlla", path.string()}
-                : run % 3 == 1 ? std::vector<std::string>{"azzera", "--si", path.string()}
-                               : std::vector<std::string>{"prepara", path.string()};
+        const std::vector<std::string> verbs[] = {
+            {"controlla"}, {"controlla", "--formato", "tsv"}, {"azzera", "--si"}, {"prepara"}};
+        for (int run = 0; run < 200; ++run) {
+            std::vector<std::string> args = verbs[run % std::size(verbs)];
+            args.push_back(path.string());
             const LauncherResult result = runLauncher({args});
             ASSERT_TRUE(result.status == 0 || result.status == 1) << result.err;
             EXPECT_EQ((result.out + result.err).find("segreto"), std::string::npos) << result.out;

@@ -3,7 +3,8 @@
 #include <string>
 #include <sys/types.h>
 
-// What acting_user_posix.cpp also gives the other POSIX files of the launcher.
+// What acting_user_posix.cpp gives the other POSIX files of the launcher, beside what
+// acting_user.h gives every system.
 
 // The login name of a user, or their number when the system knows no name for it.
 std::string userName(uid_t uid);
