@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 // Whose rights the launcher uses for a folder (acting_user_posix.cpp,
 // acting_user_windows.cpp).
@@ -41,42 +40,6 @@ int runAs(const std::filesystem::path& folder, const std::function<int()>& work,
 // Inside the work given to runAs: the user whose rights it runs with, as taken from the
 // folder, when runAs gave it that user's rights; nothing when it runs with the caller's own.
 std::optional<ActingUser> workingFor();
-
-// Work that can be handed to another process of this program as plain data: one of its
-// functions and the words it takes. The work of a class is given so, to the workers that
-// WorkerStarter starts.
-struct PlainWork {
-    int (*run)(const std::vector<std::string>& words);
-    std::vector<std::string> words;
-};
-
-// One folder's plain work among many: who reads its lines, and the line that takes the
-// work's place when it could not end (from the work's words and why).
-struct FolderWork {
-    std::filesystem::path folder;
-    Reader reader;
-    PlainWork work;
-    void (*unfinishedLine)(const std::vector<std::string>& words, const std::string& why);
-};
-
-// Does the work of each of `count` folders (`workFor` gives the i-th, when it is needed) as
-// runAs does, in order, every line in its place, and gives their statuses. Once the output
-// is lost the rest is left undone (status 1).
-std::vector<int> runEachAs(std::size_t count,
-                           const std::function<FolderWork(std::size_t)>& workFor);
-
-// While it lives, on POSIX systems as root, runEachAs hands its folders on to a small process
-// started here, before the class is read, which starts each folder's worker: starting a
-// worker from the launcher, whose memory grows with the class, copies far more. That process
-// and its workers take turns on one processor; the launcher opens the next folders meanwhile,
-// on the others. Nothing else changes, nor anywhere else.
-class WorkerStarter {
-public:
-    WorkerStarter();
-    ~WorkerStarter();
-    WorkerStarter(const WorkerStarter&) = delete;
-    WorkerStarter& operator=(const WorkerStarter&) = delete;
-};
 
 // The same, saying why on stderr when the work could not end.
 inline int runAs(const std::filesystem::path& folder, const std::function<int()>& work)

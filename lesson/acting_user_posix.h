@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // What acting_user_posix.cpp gives the other POSIX files of the launcher, beside what
 // acting_user.h gives every system.
@@ -12,3 +15,39 @@ std::string userName(uid_t uid);
 // Before starting another program from a process that works for a user with root's real
 // user id: the user's ids wholly, for good, so the program gets no more than the user has.
 void leaveRootForGood();
+
+// How long one folder's work may take: far beyond any lesson folder's, and beyond the wait
+// for another launcher's lock. A slower child is ended and the teacher told.
+constexpr int kFolderSeconds = 15;
+
+// The rights a worker takes: those of the folder's controller as it is opened now.
+struct WorkerRights {
+    uid_t uid = 0;
+    gid_t group = 0;
+    std::vector<gid_t> groups;
+    bool known = false; // the account database lists the user: its home and login go along
+    std::string home;
+    std::string login;
+    std::string shownName;
+};
+
+// The part of the folder's path that was opened, which the work must meet again.
+struct OpenedPart {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool set = false;
+};
+
+// Whose the folder is comes from what is opened now, and the work must meet that same
+// folder (or the same part above one still to be made) when it opens the path again.
+WorkerRights rightsFor(const std::filesystem::path& folder, OpenedPart& opened);
+
+// Starts a worker with the user's rights and waits for it: its status, or 1 with
+// `unfinished` saying why; `lost` gets the errno of its lost output.
+int startWorker(const WorkerRights& rights, const std::function<int()>& work,
+                std::string& unfinished, int& lost);
+
+// The socket to the process that starts the workers, as this process holds it, or -1: no
+// worker may keep it (worker_starter_posix.cpp).
+int workerStarterSocket();

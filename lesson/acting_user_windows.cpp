@@ -37,20 +37,6 @@ int runAs(const std::filesystem::path&, const std::function<int()>& work, std::s
     return work();
 }
 
-std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std::size_t)>& workFor)
-{
-    std::vector<int> statuses(count, 1);
-    for (std::size_t i = 0; i < count && !outputLost(); ++i) {
-        const FolderWork folderWork = workFor(i);
-        const ReaderScope scope(folderWork.reader);
-        statuses[i] = folderWork.work.run(folderWork.work.words);
-    }
-    return statuses;
-}
-
-WorkerStarter::WorkerStarter() = default;
-WorkerStarter::~WorkerStarter() = default;
-
 std::optional<ActingUser> workingFor()
 {
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "standard_streams.h"
 #include "targets.h"
 #include "terminal.h"
+#include "worker_starter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,6 +6,7 @@
 #include "lesson_layout.h"
 #include "messages.h"
 #include "path_text.h"
+#include "worker_starter.h"
 
 #include <algorithm>
 #include <iostream>

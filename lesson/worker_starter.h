@@ -1,0 +1,48 @@
+#pragma once
+
+#include "messages.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A class's folders worked on one after the other, each as runAs would (acting_user.h),
+// from plain data (worker_starter_posix.cpp, worker_starter_windows.cpp).
+
+// Work that can be handed to another process of this program as plain data: one of its
+// functions and the words it takes. The work of a class is given so, to the workers that
+// WorkerStarter starts.
+struct PlainWork {
+    int (*run)(const std::vector<std::string>& words);
+    std::vector<std::string> words;
+};
+
+// One folder's plain work among many: who reads its lines, and the line that takes the
+// work's place when it could not end (from the work's words and why).
+struct FolderWork {
+    std::filesystem::path folder;
+    Reader reader;
+    PlainWork work;
+    void (*unfinishedLine)(const std::vector<std::string>& words, const std::string& why);
+};
+
+// Does the work of each of `count` folders (`workFor` gives the i-th, when it is needed) as
+// runAs does, in order, every line in its place, and gives their statuses. Once the output
+// is lost the rest is left undone (status 1).
+std::vector<int> runEachAs(std::size_t count,
+                           const std::function<FolderWork(std::size_t)>& workFor);
+
+// While it lives, on POSIX systems as root, runEachAs hands its folders on to a small process
+// started here, before the class is read, which starts each folder's worker: starting a
+// worker from the launcher, whose memory grows with the class, copies far more. That process
+// and its workers take turns on one processor; the launcher opens the next folders meanwhile,
+// on the others. Nothing else changes, nor anywhere else.
+class WorkerStarter {
+public:
+    WorkerStarter();
+    ~WorkerStarter();
+    WorkerStarter(const WorkerStarter&) = delete;
+    WorkerStarter& operator=(const WorkerStarter&) = delete;
+};

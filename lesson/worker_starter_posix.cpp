@@ -1,0 +1,363 @@
+#include "worker_starter.h"
+
+#include "acting_user.h"
+#include "acting_user_posix.h"
+#include "messages.h"
+#include "posix_paths.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <sched.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The socket between the launcher and the process that starts the workers, as this process
+// holds it (in either), while WorkerStarter lives. No worker keeps it.
+int workerSocket = -1;
+pid_t workerStarter = -1;
+// How much longer than a worker's time the starter may take to answer.
+constexpr int kStarterSlack = 5;
+// The starter's answers: at most this many statuses, and at least every few seconds.
+constexpr std::size_t kAnswerBatch = 64;
+constexpr int kAnswerSeconds = 2;
+
+// The processors this process may use, while it keeps off the starter's.
+cpu_set_t launcherProcessors;
+bool keptApart = false;
+
+// The starter and its workers take turns and never run at once: on one processor each
+// hand-over is a switch there, where across processors it would wake another one up, which
+// costs more than the switch itself. The launcher, which opens the next folders meanwhile,
+// keeps to the other processors, where there are any.
+void keepApart(pid_t starter)
+{
+    const int processor = ::sched_getcpu();
+    if (processor < 0 ||
+        ::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) != 0)
+        return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    if (::sched_setaffinity(starter, sizeof one, &one) != 0) return;
+    cpu_set_t others = launcherProcessors;
+    CPU_CLR(processor, &others);
+    keptApart = CPU_COUNT(&others) > 0 && ::sched_setaffinity(0, sizeof others, &others) == 0;
+}
+
+// Ends the starter (with `signal`, or by closing its socket when 0) and waits for its end.
+void stopStarter(int signal)
+{
+    if (workerSocket < 0) return;
+    if (signal != 0) ::kill(workerStarter, signal);
+    ::close(workerSocket);
+    workerSocket = -1;
+    while (::waitpid(workerStarter, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    workerStarter = -1;
+    if (keptApart) ::sched_setaffinity(0, sizeof launcherProcessors, &launcherProcessors);
+    keptApart = false;
+}
+
+// A request to the starter, and its answer, as words in one message: each word its length,
+// then its bytes. Far more than any path and a row's words.
+constexpr std::size_t kLongestMessage = 256 * 1024;
+
+bool sendWords(int socket, const std::vector<std::string>& words)
+{
+    std::string message;
+    for (const std::string& word : words) {
+        const std::uint32_t length = static_cast<std::uint32_t>(word.size());
+        message.append(reinterpret_cast<const char*>(&length), sizeof length);
+        message += word;
+    }
+    if (message.size() > kLongestMessage) return false;
+    ssize_t sent;
+    do
+        sent = ::send(socket, message.data(), message.size(), MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(message.size());
+}
+
+std::optional<std::vector<std::string>> receiveWords(int socket)
+{
+    // Left as it is: only the pages that a message fills are touched, and copied by a fork.
+    static const std::unique_ptr<char[]> buffer(new char[kLongestMessage]);
+    ssize_t got;
+    do
+        got = ::recv(socket, buffer.get(), kLongestMessage, 0);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) return std::nullopt;
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        std::uint32_t length = 0;
+        if (static_cast<std::size_t>(got) - at < sizeof length) return std::nullopt;
+        std::memcpy(&length, buffer.get() + at, sizeof length);
+        at += sizeof length;
+        if (static_cast<std::size_t>(got) - at < length) return std::nullopt;
+        words.emplace_back(buffer.get() + at, length);
+        at += length;
+    }
+    return words;
+}
+
+std::uint64_t number(const std::string& word)
+{
+    return std::strtoull(word.c_str(), nullptr, 10);
+}
+
+// The words of a request: the work's functions, the opened part, the rights and the reader,
+// then the work's own words.
+enum Field {
+    kFunction,
+    kUnfinishedLine,
+    kPinPath,
+    kPinDevice,
+    kPinInode,
+    kPinSet,
+    kUid,
+    kGroup,
+    kGroups,
+    kKnown,
+    kHome,
+    kLogin,
+    kShownName,
+    kLearner,
+    kLinePrefix,
+    kWorkWords
+};
+
+std::vector<std::string> requestFor(const FolderWork& folderWork, const OpenedPart& opened,
+                                    const WorkerRights& rights)
+{
+    const PlainWork& work = folderWork.work;
+    std::string groups;
+    for (const gid_t group : rights.groups)
+        groups += std::to_string(group) + ",";
+    std::vector<std::string> words{
+        std::to_string(reinterpret_cast<std::uintptr_t>(work.run)),
+        std::to_string(reinterpret_cast<std::uintptr_t>(folderWork.unfinishedLine)),
+        opened.path,
+        std::to_string(opened.device),
+        std::to_string(opened.inode),
+        opened.set ? "1" : "0",
+        std::to_string(rights.uid),
+        std::to_string(rights.group),
+        groups,
+        rights.known ? "1" : "0",
+        rights.home,
+        rights.login,
+        rights.shownName,
+        folderWork.reader.learner,
+        folderWork.reader.linePrefix};
+    words.insert(words.end(), work.words.begin(), work.words.end());
+    return words;
+}
+
+// The process that starts the workers: one request at a time, in order, until the launcher
+// closes the socket. The answers (the errno of lost output, then the statuses) go in
+// batches: when no request waits, after kAnswerBatch, or a few seconds after the last batch,
+// so the launcher is seldom woken. The line of a work that could not end is written here,
+// in its place.
+[[noreturn]] void serveWorkers(int socket)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    workerSocket = socket;
+    int lost = 0;
+    // Standard output gets its buffer here once, so that no worker looks at it again.
+    static char outputBuffer[BUFSIZ];
+    std::setvbuf(stdout, outputBuffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF,
+                 sizeof outputBuffer);
+    std::vector<std::string> answer{"0"};
+    auto answered = std::chrono::steady_clock::now();
+    const auto sendAnswer = [&] {
+        answer.front() = std::to_string(lost);
+        if (!sendWords(socket, answer)) std::_Exit(0);
+        answer.resize(1);
+        answered = std::chrono::steady_clock::now();
+    };
+    for (;;) {
+        const std::optional<std::vector<std::string>> request = receiveWords(socket);
+        if (!request || request->size() < kWorkWords) {
+            if (answer.size() > 1) sendAnswer();
+            std::_Exit(0);
+        }
+        const std::vector<std::string>& words = *request;
+        pollfd next{socket, POLLIN, 0};
+        const auto answerIfDue = [&] {
+            if (answer.size() > kAnswerBatch || lost != 0 || ::poll(&next, 1, 0) == 0 ||
+                std::chrono::steady_clock::now() - answered >= std::chrono::seconds(kAnswerSeconds))
+                sendAnswer();
+        };
+        // Once the output is lost, nobody reads what the rest would write.
+        if (lost != 0) {
+            answer.push_back("1");
+            answerIfDue();
+            continue;
+        }
+        const auto run = reinterpret_cast<int (*)(const std::vector<std::string>&)>(
+            static_cast<std::uintptr_t>(number(words[kFunction])));
+        const auto unfinishedLine =
+            reinterpret_cast<void (*)(const std::vector<std::string>&, const std::string&)>(
+                static_cast<std::uintptr_t>(number(words[kUnfinishedLine])));
+        const std::vector<std::string> workWords(words.begin() + kWorkWords, words.end());
+        if (words[kPinSet] == "1") {
+            pinFolder(words[kPinPath], static_cast<dev_t>(number(words[kPinDevice])),
+                      static_cast<ino_t>(number(words[kPinInode])));
+        }
+        WorkerRights rights{static_cast<uid_t>(number(words[kUid])),
+                            static_cast<gid_t>(number(words[kGroup])),
+                            {},
+                            words[kKnown] == "1",
+                            words[kHome],
+                            words[kLogin],
+                            words[kShownName]};
+        for (std::size_t at = 0; at < words[kGroups].size();) {
+            const std::size_t end = words[kGroups].find(',', at);
+            rights.groups.push_back(
+                static_cast<gid_t>(number(words[kGroups].substr(at, end - at))));
+            at = end + 1;
+        }
+        const ReaderScope scope({words[kLearner], words[kLinePrefix]});
+        std::string unfinished;
+        const int status = startWorker(
+            rights, [&] { return run(workWords); }, unfinished, lost);
+        if (!unfinished.empty()) unfinishedLine(workWords, unfinished);
+        if (lost == 0) lost = outputLostReason();
+        answer.push_back(std::to_string(status));
+        answerIfDue();
+    }
+}
+
+} // namespace
+
+int workerStarterSocket()
+{
+    return workerSocket;
+}
+
+std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std::size_t)>& workFor)
+{
+    std::vector<int> statuses(count, 1);
+    // Here, one after the other: without a starter, and for a folder that root controls.
+    const auto workHere = [&](std::size_t i, const OpenedPart* opened) {
+        const FolderWork folderWork = workFor(i);
+        const ReaderScope scope(folderWork.reader);
+        if (opened) {
+            if (opened->set) pinFolder(opened->path, opened->device, opened->inode);
+            statuses[i] = folderWork.work.run(folderWork.work.words);
+            return;
+        }
+        std::string unfinished;
+        statuses[i] = runAs(
+            folderWork.folder, [&] { return folderWork.work.run(folderWork.work.words); },
+            unfinished);
+        if (!unfinished.empty()) folderWork.unfinishedLine(folderWork.work.words, unfinished);
+    };
+    // Folders are handed on ahead, each as it is opened, while the starter works through
+    // them; its answers come in the same order.
+    std::size_t sent = 0;
+    std::size_t answered = 0;
+    std::optional<OpenedPart> rootsNext; // the next folder is root's: done here in its turn
+    bool stop = outputLost();
+    while (answered < count && !(stop && answered == sent)) {
+        if (workerSocket < 0) {
+            for (; answered < count && !outputLost(); ++answered)
+                workHere(answered, nullptr);
+            break;
+        }
+        if (rootsNext && answered == sent) {
+            workHere(sent, &*rootsNext);
+            rootsNext.reset();
+            answered = ++sent;
+            stop = outputLost();
+            continue;
+        }
+        const bool maySend = sent < count && !rootsNext && !stop;
+        pollfd watch{workerSocket, static_cast<short>(POLLIN | (maySend ? POLLOUT : 0)), 0};
+        const int ready = ::poll(&watch, 1, (kFolderSeconds + kStarterSlack) * 1000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0 && (watch.revents & POLLIN)) {
+            const std::optional<std::vector<std::string>> answer = receiveWords(workerSocket);
+            if (answer && answer->size() > 1 && answer->size() - 1 <= sent - answered) {
+                for (std::size_t i = 1; i < answer->size(); ++i)
+                    statuses[answered++] = static_cast<int>(number((*answer)[i]));
+                if (const int lost = static_cast<int>(number(answer->front())); lost != 0) {
+                    noteOutputLost(lost);
+                    stop = true;
+                }
+                continue;
+            }
+        } else if (ready > 0 && (watch.revents & POLLOUT)) {
+            OpenedPart opened;
+            const FolderWork folderWork = workFor(sent);
+            const WorkerRights rights = rightsFor(folderWork.folder, opened);
+            if (rights.uid == 0) {
+                rootsNext = opened;
+            } else {
+                std::cout.flush();
+                std::fflush(nullptr);
+                if (sendWords(workerSocket, requestFor(folderWork, opened, rights)))
+                    ++sent;
+                else
+                    stopStarter(SIGKILL);
+            }
+            continue;
+        }
+        // Only root could have stopped or ended the starter: the folders it had are not done,
+        // and the rest are done from here.
+        const std::string why = ready == 0
+                                    ? "dopo " + std::to_string(kFolderSeconds + kStarterSlack) +
+                                          " secondi non aveva ancora finito, e l'ho fermato"
+                                    : "il processo che lavorava sulla cartella si è "
+                                      "chiuso senza finire";
+        stopStarter(SIGKILL);
+        for (; answered < sent; ++answered) {
+            const FolderWork folderWork = workFor(answered);
+            const ReaderScope scope(folderWork.reader);
+            folderWork.unfinishedLine(folderWork.work.words, why);
+        }
+    }
+    return statuses;
+}
+
+WorkerStarter::WorkerStarter()
+{
+    if (::geteuid() != 0 || workerSocket >= 0) return;
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+    std::cerr.flush();
+    std::fflush(nullptr);
+    const pid_t starter = ::fork();
+    if (starter == 0) {
+        ::close(ends[0]);
+        serveWorkers(ends[1]);
+    }
+    ::close(ends[1]);
+    if (starter < 0) {
+        ::close(ends[0]);
+        return;
+    }
+    workerSocket = ends[0];
+    workerStarter = starter;
+    keepApart(starter);
+}
+
+WorkerStarter::~WorkerStarter()
+{
+    stopStarter(0);
+}
