@@ -42,17 +42,6 @@ ProfileName nameOf(const std::wstring& sid, const std::filesystem::path& home)
     return name;
 }
 
-std::wstring sidText(PSID sid)
-{
-    std::wstring text;
-    LPWSTR converted = nullptr;
-    if (sid && ConvertSidToStringSidW(sid, &converted)) {
-        text = converted;
-        LocalFree(converted);
-    }
-    return text;
-}
-
 // The account that runs the launcher, whose own profile is no learner's.
 std::wstring ownSid()
 {

@@ -6,7 +6,6 @@
 
 #include <aclapi.h>
 #include <cstring>
-#include <sddl.h>
 #include <vector>
 #include <winioctl.h>
 #include <winternl.h>
@@ -132,17 +131,6 @@ bool factsOf(HANDLE handle, Facts& facts)
     facts.links = info.nNumberOfLinks;
     facts.onDisk = GetFileType(handle) == FILE_TYPE_DISK;
     return true;
-}
-
-std::wstring sidText(PSID sid)
-{
-    std::wstring text;
-    LPWSTR converted = nullptr;
-    if (sid && ConvertSidToStringSidW(sid, &converted)) {
-        text = converted;
-        LocalFree(converted);
-    }
-    return text;
 }
 
 // Who owns the reparse point that is open, and whether no one but the system and the

@@ -12,7 +12,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sddl.h>
 
 namespace fs = std::filesystem;
 
@@ -80,15 +79,6 @@ PSID ownUser(std::unique_ptr<unsigned char[]>& buffer)
     return known ? reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid : nullptr;
 }
 
-std::string sidText(PSID sid)
-{
-    LPWSTR text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text)) return "?";
-    const std::string narrow = narrowed(text);
-    LocalFree(text);
-    return narrow;
-}
-
 // The person, other than the one running this launcher, whose lesson folder this is: the
 // owner of another profile that holds it, or the user account that owns the folder (or
 // the nearest part of its path that exists), or an account the system no longer knows.
@@ -118,7 +108,8 @@ std::optional<std::string> otherPersonOf(const fs::path& folder)
             SID_NAME_USE use;
             if (self && owner && !EqualSid(owner, self)) {
                 if (!LookupAccountSidW(nullptr, owner, name, &nameSize, domain, &domainSize, &use))
-                    person = "un account che il sistema non conosce più, " + sidText(owner);
+                    person =
+                        "un account che il sistema non conosce più, " + narrowed(sidText(owner));
                 else if (use == SidTypeUser)
                     person = accountName(owner);
             }

@@ -1,6 +1,7 @@
 #include "windows_support.h"
 
 #include <lm.h>
+#include <sddl.h>
 #include <utility>
 #include <vector>
 #include <winternl.h>
@@ -68,6 +69,17 @@ std::error_code ntError(LONG status)
     constexpr LONG kDeletePending = static_cast<LONG>(0xC0000056);
     if (status == kDeletePending) return std::make_error_code(std::errc::device_or_resource_busy);
     return windowsError(RtlNtStatusToDosError(status));
+}
+
+std::wstring sidText(PSID sid)
+{
+    std::wstring text;
+    LPWSTR converted = nullptr;
+    if (sid && ConvertSidToStringSidW(sid, &converted)) {
+        text = converted;
+        LocalFree(converted);
+    }
+    return text;
 }
 
 std::string accountName(PSID sid, std::string* domainName)

@@ -16,6 +16,9 @@ std::error_code windowsError(DWORD code);
 std::error_code lastWindowsError();
 std::error_code ntError(LONG status);
 
+// A security identifier as text (S-1-5-...), or nothing when it cannot be written.
+std::wstring sidText(PSID sid);
+
 // The account's name for a security identifier, or nothing when the system knows none; its
 // domain (or the computer's name for a local account) in `domain` when asked.
 std::string accountName(PSID sid, std::string* domain = nullptr);
