@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -236,6 +237,18 @@ WorkerEnvironment environmentFor(const WorkerRights& rights)
 // In a worker, whose rights it has.
 std::optional<ActingUser> worker;
 
+// For one folder's work in a process that keeps root's real and saved user ids and only the
+// rights to change ids: the user's ids for every file and permission check, with no
+// capability in effect (the system takes them all away from a process whose effective user
+// is not root), and not dumpable again, which a change of ids undoes.
+bool takeRightsFor(const WorkerRights& rights)
+{
+    return ::setgroups(rights.groups.size(), rights.groups.data()) == 0 &&
+           ::setresgid(rights.group, rights.group, rights.group) == 0 &&
+           ::setresuid(0, rights.uid, 0) == 0 && ::prctl(PR_SET_DUMPABLE, 0) == 0 &&
+           ::geteuid() == rights.uid;
+}
+
 // In the worker: the user's rights, then the work, then its report on `fd`.
 [[noreturn]] void beWorker(const WorkerRights& rights, WorkerEnvironment* environment, int fd,
                            const std::function<int()>& work)
@@ -308,6 +321,47 @@ int startWorker(const WorkerRights& rights, const std::function<int()>& work,
     }
     ::close(channel[1]);
     return awaitReport(child, channel[0], unfinished, lost);
+}
+
+bool keepOnlyIdChanges()
+{
+    for (int capability = 0; ::prctl(PR_CAPBSET_READ, capability) >= 0; ++capability) {
+        if (capability != CAP_SETUID && capability != CAP_SETGID &&
+            ::prctl(PR_CAPBSET_DROP, capability) != 0)
+            return false;
+    }
+    constexpr std::uint32_t kIdChanges = (1u << CAP_SETUID) | (1u << CAP_SETGID);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct kept[_LINUX_CAPABILITY_U32S_3] = {{kIdChanges, kIdChanges, 0}};
+    return ::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED) == 0 &&
+           ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) == 0 &&
+           ::syscall(SYS_capset, &header, kept) == 0 && ::prctl(PR_SET_DUMPABLE, 0) == 0 &&
+           ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::chdir("/") == 0;
+}
+
+int workHereAs(const WorkerRights& rights, const std::function<int()>& work, int& lost)
+{
+    std::optional<WorkerEnvironment> environment;
+    if (rights.known) environment = environmentFor(rights);
+    char** const own = environ;
+    int status = 1;
+    if (!takeRightsFor(rights)) {
+        const int why = errno;
+        ::setresuid(0, 0, 0);
+        complain("non riesco a diventare l'utente " + rights.shownName + " (" + reasonText(why) +
+                 ").");
+    } else {
+        worker = ActingUser{rights.uid, rights.group, rights.shownName};
+        if (environment) environ = environment->pointers.data();
+        status = work();
+        environ = own;
+        worker.reset();
+    }
+    lost = outputLostReason();
+    std::cerr.flush();
+    // Root's effective id again, and with it the two capabilities kept, for the next user.
+    if (::setresuid(0, 0, 0) != 0 || ::geteuid() != 0) std::_Exit(1);
+    return status;
 }
 
 std::string userName(uid_t uid)

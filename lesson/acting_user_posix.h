@@ -48,6 +48,16 @@ WorkerRights rightsFor(const std::filesystem::path& folder, OpenedPart& opened);
 int startWorker(const WorkerRights& rights, const std::function<int()>& work,
                 std::string& unfinished, int& lost);
 
+// For a process that works for one user after another, as root: keeps of root's rights only
+// those to change ids, for good (false when the system refuses).
+bool keepOnlyIdChanges();
+
+// In such a process: does the work with the user's rights, as a worker started for it would
+// have them but for the right to change ids, which no capability in effect lets the work use;
+// then takes root's effective id back, or ends the process. The work's status, or 1 when the
+// rights could not be taken; `lost` gets the errno of lost output.
+int workHereAs(const WorkerRights& rights, const std::function<int()>& work, int& lost);
+
 // The socket to the process that starts the workers, as this process holds it, or -1: no
 // worker may keep it (worker_starter_posix.cpp).
 int workerStarterSocket();

@@ -35,10 +35,13 @@ std::vector<int> runEachAs(std::size_t count,
                            const std::function<FolderWork(std::size_t)>& workFor);
 
 // While it lives, on POSIX systems as root, runEachAs hands its folders on to a small process
-// started here, before the class is read, which starts each folder's worker: starting a
-// worker from the launcher, whose memory grows with the class, copies far more. That process
-// and its workers take turns on one processor; the launcher opens the next folders meanwhile,
-// on the others. Nothing else changes, nor anywhere else.
+// started here, before the class is read. That process starts one more, which works on the
+// folders one after the other, taking each folder's user's rights for its work and root's
+// back between them (workHereAs, acting_user_posix.h), and watches it as runAs watches a
+// worker: past a folder's time, stopped or ended, it is ended, the folder gets its line and
+// another one takes the rest. A process started per folder would cost more than the work.
+// Both take turns on one processor; the launcher opens the next folders meanwhile, on the
+// others. Nothing else changes, nor anywhere else.
 class WorkerStarter {
 public:
     WorkerStarter();

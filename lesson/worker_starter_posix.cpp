@@ -40,20 +40,22 @@ constexpr int kAnswerSeconds = 2;
 cpu_set_t launcherProcessors;
 bool keptApart = false;
 
-// The starter and its workers take turns and never run at once: on one processor each
-// hand-over is a switch there, where across processors it would wake another one up, which
-// costs more than the switch itself. The launcher, which opens the next folders meanwhile,
-// keeps to the other processors, where there are any.
-void keepApart(pid_t starter)
+// The starter and the process that works on the folders take turns and never run at once: on
+// one processor each hand-over is a switch there, where across processors it would wake
+// another one up, which costs more than the switch itself. Both keep to the processor the
+// launcher was on when it started them (the starter takes it before it starts the other); the
+// launcher, which opens the next folders meanwhile, keeps to the others, where there are any.
+void keepTo(int processor)
 {
-    const int processor = ::sched_getcpu();
-    if (processor < 0 ||
-        ::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) != 0)
-        return;
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(processor, &one);
-    if (::sched_setaffinity(starter, sizeof one, &one) != 0) return;
+    ::sched_setaffinity(0, sizeof one, &one);
+}
+
+void keepOff(int processor)
+{
+    if (::sched_getaffinity(0, sizeof launcherProcessors, &launcherProcessors) != 0) return;
     cpu_set_t others = launcherProcessors;
     CPU_CLR(processor, &others);
     keptApart = CPU_COUNT(&others) > 0 && ::sched_setaffinity(0, sizeof others, &others) == 0;
@@ -168,11 +170,168 @@ std::vector<std::string> requestFor(const FolderWork& folderWork, const OpenedPa
     return words;
 }
 
+WorkerRights rightsIn(const std::vector<std::string>& words)
+{
+    WorkerRights rights{static_cast<uid_t>(number(words[kUid])),
+                        static_cast<gid_t>(number(words[kGroup])),
+                        {},
+                        words[kKnown] == "1",
+                        words[kHome],
+                        words[kLogin],
+                        words[kShownName]};
+    for (std::size_t at = 0; at < words[kGroups].size();) {
+        const std::size_t end = words[kGroups].find(',', at);
+        rights.groups.push_back(static_cast<gid_t>(number(words[kGroups].substr(at, end - at))));
+        at = end + 1;
+    }
+    return rights;
+}
+
+// The process that works on the folders, one request at a time, each with its user's rights
+// (workHereAs), answering each with its status and the errno of lost output. One process for
+// all of them: a process started per folder would cost far more than the folder's work.
+[[noreturn]] void serveFolders(int socket)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // What works as a user must not reach the launcher through the starter's socket.
+    ::close(workerSocket);
+    workerSocket = -1;
+    const bool kept = keepOnlyIdChanges();
+    const int refused = errno;
+    for (;;) {
+        const std::optional<std::vector<std::string>> request = receiveWords(socket);
+        if (!request || request->size() < kWorkWords) std::_Exit(0);
+        const std::vector<std::string>& words = *request;
+        const auto run = reinterpret_cast<int (*)(const std::vector<std::string>&)>(
+            static_cast<std::uintptr_t>(number(words[kFunction])));
+        const std::vector<std::string> workWords(words.begin() + kWorkWords, words.end());
+        if (words[kPinSet] == "1") {
+            pinFolder(words[kPinPath], static_cast<dev_t>(number(words[kPinDevice])),
+                      static_cast<ino_t>(number(words[kPinInode])));
+        }
+        const ReaderScope scope({words[kLearner], words[kLinePrefix]});
+        int status = 1;
+        int lost = 0;
+        if (kept) {
+            status = workHereAs(rightsIn(words), [&] { return run(workWords); }, lost);
+        } else {
+            complain("non riesco a diventare l'utente " + words[kShownName] + " (" +
+                     reasonText(refused) + ").");
+            lost = outputLostReason();
+        }
+        if (!sendWords(socket, {std::to_string(status), std::to_string(lost)})) std::_Exit(0);
+    }
+}
+
+std::string signalName(int number)
+{
+    const char* name = ::sigabbrev_np(number);
+    return name ? "SIG" + std::string(name) : std::to_string(number);
+}
+
+// The process that works on the folders, as the starter holds it.
+struct FolderServer {
+    pid_t pid = -1;
+    int socket = -1;
+};
+
+FolderServer startServer()
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t server = ::fork();
+    if (server == 0) {
+        ::close(ends[0]);
+        serveFolders(ends[1]);
+    }
+    ::close(ends[1]);
+    if (server < 0) {
+        ::close(ends[0]);
+        return {};
+    }
+    return {server, ends[0]};
+}
+
+// Ends the server (it has been given up on, or has ended) and forgets it.
+void endServer(FolderServer& server)
+{
+    ::kill(server.pid, SIGKILL);
+    ::close(server.socket);
+    while (::waitpid(server.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    server = {};
+}
+
+// Why a server that ended before its answer did, from its wait status.
+std::string endedWhy(int waitStatus)
+{
+    return WIFSIGNALED(waitStatus)
+               ? "il processo che lavorava sulla cartella è stato chiuso dal segnale " +
+                     signalName(WTERMSIG(waitStatus))
+               : "il processo che lavorava sulla cartella si è chiuso senza finire";
+}
+
+// How often a server that has not answered yet is looked at (stopped, or past its time).
+constexpr int kLookMs = 100;
+
+// Waits for the server's answer to the folder just sent, for a folder's time at most: its
+// status, or 1 with `unfinished` saying why, and the server ended (stopped, ended, too slow).
+int awaitAnswer(FolderServer& server, std::string& unfinished, int& lost)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kFolderSeconds);
+    for (;;) {
+        pollfd watch{server.socket, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, kLookMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0) {
+            const std::optional<std::vector<std::string>> answer = receiveWords(server.socket);
+            if (answer && answer->size() == 2) {
+                lost = static_cast<int>(number(answer->back()));
+                return static_cast<int>(number(answer->front()));
+            }
+            // The server closes its end only as it ends.
+            if (!answer) break;
+            unfinished = "il processo che lavorava sulla cartella si è chiuso senza finire";
+            endServer(server);
+            return 1;
+        }
+        int waitStatus = 0;
+        const pid_t seen =
+            ready < 0 ? -1 : ::waitpid(server.pid, &waitStatus, WNOHANG | WUNTRACED);
+        if (seen == server.pid && WIFSTOPPED(waitStatus)) {
+            unfinished = "il processo che lavorava sulla cartella è stato fermato dal segnale " +
+                         signalName(WSTOPSIG(waitStatus));
+            endServer(server);
+            return 1;
+        }
+        if (seen == server.pid) {
+            ::close(server.socket);
+            server = {};
+            unfinished = endedWhy(waitStatus);
+            return 1;
+        }
+        if (ready < 0 || std::chrono::steady_clock::now() >= giveUp) {
+            unfinished = "dopo " + std::to_string(kFolderSeconds) +
+                         " secondi non aveva ancora finito, e l'ho fermato";
+            endServer(server);
+            return 1;
+        }
+    }
+    int waitStatus = 0;
+    ::close(server.socket);
+    while (::waitpid(server.pid, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    server = {};
+    unfinished = endedWhy(waitStatus);
+    return 1;
+}
+
 // The process that starts the workers: one request at a time, in order, until the launcher
-// closes the socket. The answers (the errno of lost output, then the statuses) go in
-// batches: when no request waits, after kAnswerBatch, or a few seconds after the last batch,
-// so the launcher is seldom woken. The line of a work that could not end is written here,
-// in its place.
+// closes the socket, each handed to the server and waited for. The answers (the errno of lost
+// output, then the statuses) go in batches: when no request waits, after kAnswerBatch, or a
+// few seconds after the last batch, so the launcher is seldom woken. The line of a work that
+// could not end is written here, in its place.
 [[noreturn]] void serveWorkers(int socket)
 {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -182,6 +341,8 @@ std::vector<std::string> requestFor(const FolderWork& folderWork, const OpenedPa
     static char outputBuffer[BUFSIZ];
     std::setvbuf(stdout, outputBuffer, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF,
                  sizeof outputBuffer);
+    // Started now, while no folder waits for it.
+    FolderServer server = startServer();
     std::vector<std::string> answer{"0"};
     auto answered = std::chrono::steady_clock::now();
     const auto sendAnswer = [&] {
@@ -209,34 +370,29 @@ std::vector<std::string> requestFor(const FolderWork& folderWork, const OpenedPa
             answerIfDue();
             continue;
         }
-        const auto run = reinterpret_cast<int (*)(const std::vector<std::string>&)>(
-            static_cast<std::uintptr_t>(number(words[kFunction])));
-        const auto unfinishedLine =
-            reinterpret_cast<void (*)(const std::vector<std::string>&, const std::string&)>(
-                static_cast<std::uintptr_t>(number(words[kUnfinishedLine])));
-        const std::vector<std::string> workWords(words.begin() + kWorkWords, words.end());
-        if (words[kPinSet] == "1") {
-            pinFolder(words[kPinPath], static_cast<dev_t>(number(words[kPinDevice])),
-                      static_cast<ino_t>(number(words[kPinInode])));
+        // A server that root ended between two folders had none of them: another takes this one.
+        bool sent = server.pid >= 0 && sendWords(server.socket, words);
+        if (!sent) {
+            if (server.pid >= 0) endServer(server);
+            server = startServer();
+            sent = server.pid >= 0 && sendWords(server.socket, words);
         }
-        WorkerRights rights{static_cast<uid_t>(number(words[kUid])),
-                            static_cast<gid_t>(number(words[kGroup])),
-                            {},
-                            words[kKnown] == "1",
-                            words[kHome],
-                            words[kLogin],
-                            words[kShownName]};
-        for (std::size_t at = 0; at < words[kGroups].size();) {
-            const std::size_t end = words[kGroups].find(',', at);
-            rights.groups.push_back(
-                static_cast<gid_t>(number(words[kGroups].substr(at, end - at))));
-            at = end + 1;
-        }
-        const ReaderScope scope({words[kLearner], words[kLinePrefix]});
         std::string unfinished;
-        const int status = startWorker(
-            rights, [&] { return run(workWords); }, unfinished, lost);
-        if (!unfinished.empty()) unfinishedLine(workWords, unfinished);
+        int status = 1;
+        if (sent) {
+            status = awaitAnswer(server, unfinished, lost);
+        } else {
+            const ReaderScope scope({words[kLearner], words[kLinePrefix]});
+            complain("non riesco a creare un processo per l'utente " + words[kShownName] + " (" +
+                     reasonText(errno) + ").");
+        }
+        if (!unfinished.empty()) {
+            const auto unfinishedLine =
+                reinterpret_cast<void (*)(const std::vector<std::string>&, const std::string&)>(
+                    static_cast<std::uintptr_t>(number(words[kUnfinishedLine])));
+            const ReaderScope scope({words[kLearner], words[kLinePrefix]});
+            unfinishedLine({words.begin() + kWorkWords, words.end()}, unfinished);
+        }
         if (lost == 0) lost = outputLostReason();
         answer.push_back(std::to_string(status));
         answerIfDue();
@@ -342,9 +498,11 @@ WorkerStarter::WorkerStarter()
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
     std::cerr.flush();
     std::fflush(nullptr);
+    const int processor = ::sched_getcpu();
     const pid_t starter = ::fork();
     if (starter == 0) {
         ::close(ends[0]);
+        if (processor >= 0) keepTo(processor);
         serveWorkers(ends[1]);
     }
     ::close(ends[1]);
@@ -354,7 +512,7 @@ WorkerStarter::WorkerStarter()
     }
     workerSocket = ends[0];
     workerStarter = starter;
-    keepApart(starter);
+    if (processor >= 0) keepOff(processor);
 }
 
 WorkerStarter::~WorkerStarter()

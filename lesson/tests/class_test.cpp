@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sstream>
@@ -319,6 +320,90 @@ INSTANTIATE_TEST_SUITE_P(
     Class, InterruptedWork,
     testing::Values(Interrupted{"Stopped", SIGSTOP, "fermato dal segnale SIGSTOP"},
                     Interrupted{"Killed", SIGKILL, "chiuso dal segnale SIGKILL"}),
+    [](const auto& info) { return info.param.name; });
+
+// The class check's own process for the folders, stopped or killed by root before it gets its
+// first folder (the launcher waits meanwhile for its account settings, a pipe here): stopped,
+// it costs that folder its line and no other; killed while it had none, it costs none.
+struct ServerSignalled {
+    std::string name;
+    int signal;
+    std::string firstLine; // the first learner's line, when it is not as without the signal
+};
+
+inline void PrintTo(const ServerSignalled& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SignalledServer : public WholeClass, public testing::WithParamInterface<ServerSignalled> {
+};
+
+pid_t firstChild(pid_t parent)
+{
+    pid_t child = 0;
+    std::istringstream(readFile("/proc/" + std::to_string(parent) + "/task/" +
+                                std::to_string(parent) + "/children")) >>
+        child;
+    return child;
+}
+
+TEST_P(SignalledServer, CostsOnlyTheFolderItHad)
+{
+    const LauncherResult unsignalled = launcher({"controlla", "--classe"});
+    const fs::path settings = scratch.path() / "login.defs";
+    const std::string defs = readFile(settings);
+    fs::remove(settings);
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0);
+    const LauncherCall call = classCall({"controlla", "--classe"});
+    StartOptions options;
+    options.environment = call.environment;
+    ToolProcess launcher(call.program, call.args, call.workingFolder, options);
+    pid_t server = 0;
+    for (int wait = 0; wait < 5000 && server == 0; ++wait) {
+        if (const pid_t starter = firstChild(launcher.pid()); starter != 0)
+            server = firstChild(starter);
+        if (server == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(server, 0);
+    ASSERT_EQ(::kill(server, GetParam().signal), 0);
+    // The settings, each time the launcher reads them, until it is over.
+    std::atomic<bool> over = false;
+    std::thread feeder([&] {
+        while (!over) {
+            const int fd = ::open(settings.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            EXPECT_EQ(::write(fd, defs.data(), defs.size()), static_cast<ssize_t>(defs.size()));
+            ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const ToolResult result = launcher.finish(std::chrono::seconds(30));
+    over = true;
+    feeder.join();
+    std::string expected = unsignalled.out;
+    const std::string annasLine = line("anna", "fatto");
+    if (!GetParam().firstLine.empty()) {
+        ASSERT_NE(expected.find(annasLine), std::string::npos) << expected;
+        expected.replace(expected.find(annasLine), annasLine.size(),
+                         line("anna", GetParam().firstLine));
+        const std::string oneDone = "Passo 2 fatto da 1 studente ";
+        ASSERT_NE(expected.find(oneDone), std::string::npos) << expected;
+        expected.replace(expected.find(oneDone), oneDone.size(), "Passo 2 fatto da 0 studenti ");
+    }
+    EXPECT_EQ(result.out, expected) << result.err;
+    EXPECT_EQ(result.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Class, SignalledServer,
+    testing::Values(ServerSignalled{"Stopped", SIGSTOP,
+                                    "non ho potuto finire: il processo che lavorava sulla "
+                                    "cartella è stato fermato dal segnale SIGSTOP"},
+                    ServerSignalled{"Killed", SIGKILL, ""}),
     [](const auto& info) { return info.param.name; });
 
 // An account whose home is another learner's (copia's, anna's): root works there as the

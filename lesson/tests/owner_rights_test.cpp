@@ -112,11 +112,16 @@ TEST_P(Plants, ReachNothingOfRoots)
     if (IsSkipped()) return;
     std::vector<std::string> args = row.verb;
     args.push_back(lesson().string());
-    const LauncherResult result = runLauncher({args});
-    EXPECT_EQ(result.status, row.status) << result.out << result.err;
-    EXPECT_NE((result.out + result.err).find(row.said), std::string::npos)
-        << result.out << result.err;
-    EXPECT_EQ((result.out + result.err).find("segreto"), std::string::npos) << result.out;
+    std::vector<std::vector<std::string>> calls{args};
+    // A table goes through the process that works on a class's folders one after the other.
+    if (row.verb.front() == "controlla") calls.push_back({"controlla", "--formato", "tsv", lesson()});
+    for (const std::vector<std::string>& call : calls) {
+        const LauncherResult result = runLauncher({call});
+        EXPECT_EQ(result.status, row.status) << call.size() << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find(row.said), std::string::npos)
+            << result.out << result.err;
+        EXPECT_EQ((result.out + result.err).find("segreto"), std::string::npos) << result.out;
+    }
 }
 
 void replaceHosts(const fs::path& lesson, const std::function<void(const fs::path&)>& make)
