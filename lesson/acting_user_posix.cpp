@@ -33,8 +33,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How often a child that has not answered yet is looked at (stopped, or past its time).
-constexpr int kLookMs = 100;
+std::string signalName(int number)
+{
+    const char* name = ::sigabbrev_np(number);
+    return name ? "SIG" + std::string(name) : std::to_string(number);
+}
 
 // What the account database says of a user, read once by the parent: a child reads none.
 struct Identity {
@@ -106,12 +109,6 @@ bool actAs(uid_t uid, gid_t group, const std::vector<gid_t>& groups)
            ::geteuid() == uid;
 }
 
-std::string signalName(int number)
-{
-    const char* name = ::sigabbrev_np(number);
-    return name ? "SIG" + std::string(name) : std::to_string(number);
-}
-
 // Reads what the child's report on `fd` holds so far into `report`; true once the pipe has
 // ended or failed. Past the report only the end can come.
 bool readReport(int fd, int (&report)[2], std::size_t& got)
@@ -147,8 +144,7 @@ int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
         if (ready < 0 && errno != EINTR) break;
         const pid_t seen = ::waitpid(child, &waitStatus, WNOHANG | WUNTRACED);
         if (seen == child && WIFSTOPPED(waitStatus)) {
-            unfinished = "il processo che lavorava sulla cartella è stato fermato dal segnale " +
-                         signalName(WSTOPSIG(waitStatus));
+            unfinished = stoppedWhy(waitStatus);
             break;
         }
         if (seen == child) {
@@ -156,9 +152,7 @@ int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
             break;
         }
         if (std::chrono::steady_clock::now() >= giveUp) {
-            unfinished = "dopo " + std::to_string(kFolderSeconds) +
-                         " secondi non aveva ancora "
-                         "finito, e l'ho fermato";
+            unfinished = tooSlowWhy(kFolderSeconds);
             break;
         }
     }
@@ -182,10 +176,7 @@ int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
         return report[0];
     }
     if (unfinished.empty()) {
-        unfinished = WIFSIGNALED(waitStatus)
-                         ? "il processo che lavorava sulla cartella è stato chiuso dal segnale " +
-                               signalName(WTERMSIG(waitStatus))
-                         : "il processo che lavorava sulla cartella si è chiuso senza finire";
+        unfinished = endedWhy(waitStatus);
     }
     return 1;
 }
@@ -243,7 +234,7 @@ std::optional<ActingUser> worker;
 // is not root), and not dumpable again, which a change of ids undoes.
 bool takeRightsFor(const WorkerRights& rights)
 {
-    return ::setgroups(rights.groups.size(), rights.groups.data()) == 0 &&
+    return rights.uid != 0 && ::setgroups(rights.groups.size(), rights.groups.data()) == 0 &&
            ::setresgid(rights.group, rights.group, rights.group) == 0 &&
            ::setresuid(0, rights.uid, 0) == 0 && ::prctl(PR_SET_DUMPABLE, 0) == 0 &&
            ::geteuid() == rights.uid;
@@ -321,6 +312,25 @@ int startWorker(const WorkerRights& rights, const std::function<int()>& work,
     }
     ::close(channel[1]);
     return awaitReport(child, channel[0], unfinished, lost);
+}
+
+std::string stoppedWhy(int waitStatus)
+{
+    return "il processo che lavorava sulla cartella è stato fermato dal segnale " +
+           signalName(WSTOPSIG(waitStatus));
+}
+
+std::string endedWhy(int waitStatus)
+{
+    return WIFSIGNALED(waitStatus)
+               ? "il processo che lavorava sulla cartella è stato chiuso dal segnale " +
+                     signalName(WTERMSIG(waitStatus))
+               : "il processo che lavorava sulla cartella si è chiuso senza finire";
+}
+
+std::string tooSlowWhy(int seconds)
+{
+    return "dopo " + std::to_string(seconds) + " secondi non aveva ancora finito, e l'ho fermato";
 }
 
 bool keepOnlyIdChanges()

@@ -20,6 +20,15 @@ void leaveRootForGood();
 // for another launcher's lock. A slower child is ended and the teacher told.
 constexpr int kFolderSeconds = 15;
 
+// How often a worker that has not answered yet is looked at (stopped, or past its time).
+constexpr int kLookMs = 100;
+
+// Why a folder's work did not end, for its line: its worker was stopped, or ended first (from
+// its wait status), or was still at work after its time.
+std::string stoppedWhy(int waitStatus);
+std::string endedWhy(int waitStatus);
+std::string tooSlowWhy(int seconds);
+
 // The rights a worker takes: those of the folder's controller as it is opened now.
 struct WorkerRights {
     uid_t uid = 0;

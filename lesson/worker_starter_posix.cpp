@@ -223,12 +223,6 @@ WorkerRights rightsIn(const std::vector<std::string>& words)
     }
 }
 
-std::string signalName(int number)
-{
-    const char* name = ::sigabbrev_np(number);
-    return name ? "SIG" + std::string(name) : std::to_string(number);
-}
-
 // The process that works on the folders, as the starter holds it.
 struct FolderServer {
     pid_t pid = -1;
@@ -253,27 +247,18 @@ FolderServer startServer()
     return {server, ends[0]};
 }
 
-// Ends the server (it has been given up on, or has ended) and forgets it.
-void endServer(FolderServer& server)
+// Ends the server (with SIGKILL when `kill`, else it is ending by itself) and forgets it:
+// its wait status.
+int endServer(FolderServer& server, bool kill)
 {
-    ::kill(server.pid, SIGKILL);
+    if (kill) ::kill(server.pid, SIGKILL);
     ::close(server.socket);
-    while (::waitpid(server.pid, nullptr, 0) < 0 && errno == EINTR) {
+    int waitStatus = 0;
+    while (::waitpid(server.pid, &waitStatus, 0) < 0 && errno == EINTR) {
     }
     server = {};
+    return waitStatus;
 }
-
-// Why a server that ended before its answer did, from its wait status.
-std::string endedWhy(int waitStatus)
-{
-    return WIFSIGNALED(waitStatus)
-               ? "il processo che lavorava sulla cartella è stato chiuso dal segnale " +
-                     signalName(WTERMSIG(waitStatus))
-               : "il processo che lavorava sulla cartella si è chiuso senza finire";
-}
-
-// How often a server that has not answered yet is looked at (stopped, or past its time).
-constexpr int kLookMs = 100;
 
 // Waits for the server's answer to the folder just sent, for a folder's time at most: its
 // status, or 1 with `unfinished` saying why, and the server ended (stopped, ended, too slow).
@@ -290,41 +275,26 @@ int awaitAnswer(FolderServer& server, std::string& unfinished, int& lost)
                 lost = static_cast<int>(number(answer->back()));
                 return static_cast<int>(number(answer->front()));
             }
-            // The server closes its end only as it ends.
-            if (!answer) break;
-            unfinished = "il processo che lavorava sulla cartella si è chiuso senza finire";
-            endServer(server);
+            // The server closes its end only as it ends; no other answer is one of its own.
+            const int waitStatus = endServer(server, answer.has_value());
+            unfinished = endedWhy(answer ? 0 : waitStatus);
             return 1;
         }
         int waitStatus = 0;
         const pid_t seen =
             ready < 0 ? -1 : ::waitpid(server.pid, &waitStatus, WNOHANG | WUNTRACED);
-        if (seen == server.pid && WIFSTOPPED(waitStatus)) {
-            unfinished = "il processo che lavorava sulla cartella è stato fermato dal segnale " +
-                         signalName(WSTOPSIG(waitStatus));
-            endServer(server);
-            return 1;
-        }
-        if (seen == server.pid) {
+        if (seen == server.pid && !WIFSTOPPED(waitStatus)) {
             ::close(server.socket);
             server = {};
             unfinished = endedWhy(waitStatus);
             return 1;
         }
-        if (ready < 0 || std::chrono::steady_clock::now() >= giveUp) {
-            unfinished = "dopo " + std::to_string(kFolderSeconds) +
-                         " secondi non aveva ancora finito, e l'ho fermato";
-            endServer(server);
+        if (seen == server.pid || ready < 0 || std::chrono::steady_clock::now() >= giveUp) {
+            unfinished = seen == server.pid ? stoppedWhy(waitStatus) : tooSlowWhy(kFolderSeconds);
+            endServer(server, true);
             return 1;
         }
     }
-    int waitStatus = 0;
-    ::close(server.socket);
-    while (::waitpid(server.pid, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
-    server = {};
-    unfinished = endedWhy(waitStatus);
-    return 1;
 }
 
 // The process that starts the workers: one request at a time, in order, until the launcher
@@ -373,7 +343,7 @@ int awaitAnswer(FolderServer& server, std::string& unfinished, int& lost)
         // A server that root ended between two folders had none of them: another takes this one.
         bool sent = server.pid >= 0 && sendWords(server.socket, words);
         if (!sent) {
-            if (server.pid >= 0) endServer(server);
+            if (server.pid >= 0) endServer(server, true);
             server = startServer();
             sent = server.pid >= 0 && sendWords(server.socket, words);
         }
@@ -476,11 +446,8 @@ std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std
         }
         // Only root could have stopped or ended the starter: the folders it had are not done,
         // and the rest are done from here.
-        const std::string why = ready == 0
-                                    ? "dopo " + std::to_string(kFolderSeconds + kStarterSlack) +
-                                          " secondi non aveva ancora finito, e l'ho fermato"
-                                    : "il processo che lavorava sulla cartella si è "
-                                      "chiuso senza finire";
+        const std::string why =
+            ready == 0 ? tooSlowWhy(kFolderSeconds + kStarterSlack) : endedWhy(0);
         stopStarter(SIGKILL);
         for (; answered < sent; ++answered) {
             const FolderWork folderWork = workFor(answered);
