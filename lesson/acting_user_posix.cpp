@@ -356,10 +356,8 @@ int workHereAs(const WorkerRights& rights, const std::function<int()>& work, int
     char** const own = environ;
     int status = 1;
     if (!takeRightsFor(rights)) {
-        const int why = errno;
-        ::setresuid(0, 0, 0);
-        complain("non riesco a diventare l'utente " + rights.shownName + " (" + reasonText(why) +
-                 ").");
+        complain("non riesco a diventare l'utente " + rights.shownName + " (" +
+                 reasonText(errno) + ").");
     } else {
         worker = ActingUser{rights.uid, rights.group, rights.shownName};
         if (environment) environ = environment->pointers.data();

@@ -61,10 +61,10 @@ int startWorker(const WorkerRights& rights, const std::function<int()>& work,
 // those to change ids, for good (false when the system refuses).
 bool keepOnlyIdChanges();
 
-// In such a process: does the work with the user's rights, as a worker started for it would
-// have them but for the right to change ids, which no capability in effect lets the work use;
-// then takes root's effective id back, or ends the process. The work's status, or 1 when the
-// rights could not be taken; `lost` gets the errno of lost output.
+// In such a process: does the work with the user's ids and groups, as a worker started for
+// it would, with no capability in effect (the two that change ids stay permitted, for the next
+// user); then takes root's effective id back, or ends the process. The work's status, or 1
+// when the rights could not be taken; `lost` gets the errno of lost output.
 int workHereAs(const WorkerRights& rights, const std::function<int()>& work, int& lost);
 
 // The socket to the process that starts the workers, as this process holds it, or -1: no
