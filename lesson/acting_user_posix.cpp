@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdint>
@@ -95,8 +94,9 @@ const Identity* identityOf(uid_t uid)
 
 // Takes the user's ids for every file and permission check, keeping root's real and saved
 // user ids: so the user may not signal, trace, limit or look into this process, which they
-// could if it were wholly theirs. Every capability goes, for good, so nothing brings root's
-// rights back.
+// could if it were wholly theirs. Every capability goes, for good. What keeps the work to
+// the user's reach is our own code, which never takes back the effective id 0 that root's
+// saved id would allow.
 bool actAs(uid_t uid, gid_t group, const std::vector<gid_t>& groups)
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -126,7 +126,6 @@ bool readReport(int fd, int (&report)[2], std::size_t& got)
 // with `unfinished` saying why when there is no report; `lost` gets the errno.
 int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kFolderSeconds);
     int report[2] = {1, 0};
     std::size_t got = 0;
     int waitStatus = 0;
@@ -136,7 +135,9 @@ int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
     // pipe alone wakes it twice, for the report and for the pipe's end.
     const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     const int watched = ended >= 0 ? ended : fd;
-    for (;;) {
+    // The child's time is counted in looks, so that a stop of the whole run (Ctrl-Z) counts
+    // once.
+    for (int looks = 0;;) {
         pollfd watch{watched, POLLIN, 0};
         const int ready = ::poll(&watch, 1, kLookMs);
         if (ready > 0 && (watched == ended || readReport(fd, report, got))) break;
@@ -151,7 +152,7 @@ int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
             reaped = true;
             break;
         }
-        if (std::chrono::steady_clock::now() >= giveUp) {
+        if (ready == 0 && ++looks * kLookMs >= kFolderSeconds * 1000) {
             unfinished = tooSlowWhy(kFolderSeconds);
             break;
         }
@@ -231,7 +232,9 @@ std::optional<ActingUser> worker;
 // For one folder's work in a process that keeps root's real and saved user ids and only the
 // rights to change ids: the user's ids for every file and permission check, with no
 // capability in effect (the system takes them all away from a process whose effective user
-// is not root), and not dumpable again, which a change of ids undoes.
+// is not root), and not dumpable again, which a change of ids undoes (as it undoes the
+// parent's death signal). With fs.suid_dumpable = 1, a debugging setting, the process is
+// the user's to look into between the change and the call that follows it.
 bool takeRightsFor(const WorkerRights& rights)
 {
     return rights.uid != 0 && ::setgroups(rights.groups.size(), rights.groups.data()) == 0 &&
@@ -349,7 +352,7 @@ bool keepOnlyIdChanges()
            ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::chdir("/") == 0;
 }
 
-int workHereAs(const WorkerRights& rights, const std::function<int()>& work, int& lost)
+int workHereAs(const WorkerRights& rights, const std::function<int()>& work)
 {
     std::optional<WorkerEnvironment> environment;
     if (rights.known) environment = environmentFor(rights);
@@ -365,8 +368,8 @@ int workHereAs(const WorkerRights& rights, const std::function<int()>& work, int
         environ = own;
         worker.reset();
     }
-    lost = outputLostReason();
-    std::cerr.flush();
+    std::cout.flush();
+    std::fflush(nullptr);
     // Root's effective id again, and with it the two capabilities kept, for the next user.
     if (::setresuid(0, 0, 0) != 0 || ::geteuid() != 0) std::_Exit(1);
     return status;

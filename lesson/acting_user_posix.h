@@ -63,9 +63,9 @@ bool keepOnlyIdChanges();
 
 // In such a process: does the work with the user's ids and groups, as a worker started for
 // it would, with no capability in effect (the two that change ids stay permitted, for the next
-// user); then takes root's effective id back, or ends the process. The work's status, or 1
-// when the rights could not be taken; `lost` gets the errno of lost output.
-int workHereAs(const WorkerRights& rights, const std::function<int()>& work, int& lost);
+// user), and flushes what it wrote; then takes root's effective id back, or ends the process.
+// The work's status, or 1 when the rights could not be taken.
+int workHereAs(const WorkerRights& rights, const std::function<int()>& work);
 
 // The socket to the process that starts the workers, as this process holds it, or -1: no
 // worker may keep it (worker_starter_posix.cpp).

@@ -40,8 +40,10 @@ std::vector<int> runEachAs(std::size_t count,
 // back between them (workHereAs, acting_user_posix.h), and watches it as runAs watches a
 // worker: past a folder's time, stopped or ended, it is ended, the folder gets its line and
 // another one takes the rest. A process started per folder would cost more than the work.
-// Both take turns on one processor; the launcher opens the next folders meanwhile, on the
-// others. Nothing else changes, nor anywhere else.
+// What the work writes comes back with its answer and the starter writes it, so a reader
+// that keeps the output waiting (a pager) counts against no folder's time. Both take turns
+// on one processor; the launcher opens the next folders meanwhile, on the others. Nothing
+// else changes, nor anywhere else.
 class WorkerStarter {
 public:
     WorkerStarter();

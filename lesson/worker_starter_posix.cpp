@@ -5,6 +5,7 @@
 #include "messages.h"
 #include "posix_paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,14 +13,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <poll.h>
 #include <sched.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,7 +35,7 @@ namespace {
 // holds it (in either), while WorkerStarter lives. No worker keeps it.
 int workerSocket = -1;
 pid_t workerStarter = -1;
-// How much longer than a worker's time the starter may take to answer.
+// How long the starter may stay stopped before the launcher does the rest itself.
 constexpr int kStarterSlack = 5;
 // The starter's answers: at most this many statuses, and at least every few seconds.
 constexpr std::size_t kAnswerBatch = 64;
@@ -78,6 +83,8 @@ void stopStarter(int signal)
 // A request to the starter, and its answer, as words in one message: each word its length,
 // then its bytes. Far more than any path and a row's words.
 constexpr std::size_t kLongestMessage = 256 * 1024;
+// What one folder's work may write, on each stream: far more than its line.
+constexpr std::size_t kLongestWritten = 64 * 1024;
 
 bool sendWords(int socket, const std::vector<std::string>& words)
 {
@@ -187,19 +194,72 @@ WorkerRights rightsIn(const std::vector<std::string>& words)
     return rights;
 }
 
+// What a learner whose effective id a process has may change of its scheduling, and which
+// that process could not set back: its priority, policy, processors and disk priority.
+struct Scheduling {
+    int priority = 0;
+    int policy = 0;
+    cpu_set_t processors{};
+    long diskPriority = 0;
+
+    bool operator==(const Scheduling& other) const
+    {
+        return priority == other.priority && policy == other.policy &&
+               CPU_EQUAL(&processors, &other.processors) && diskPriority == other.diskPriority;
+    }
+};
+
+Scheduling schedulingNow()
+{
+    constexpr int kThisProcess = 1; // the kernel's "who" for one process
+    Scheduling now;
+    errno = 0;
+    now.priority = ::getpriority(PRIO_PROCESS, 0);
+    now.policy = ::sched_getscheduler(0);
+    ::sched_getaffinity(0, sizeof now.processors, &now.processors);
+    now.diskPriority = ::syscall(SYS_ioprio_get, kThisProcess, 0);
+    return now;
+}
+
+// What the work wrote since the last time, and nothing of it kept.
+std::string takeWritten(int fd)
+{
+    std::string written;
+    char chunk[4096];
+    for (ssize_t got; written.size() < kLongestWritten &&
+                      (got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(written.size()))) > 0;)
+        written.append(chunk, static_cast<std::size_t>(got));
+    written.resize(std::min(written.size(), kLongestWritten));
+    ::ftruncate(fd, 0);
+    return written;
+}
+
 // The process that works on the folders, one request at a time, each with its user's rights
-// (workHereAs), answering each with its status and the errno of lost output. One process for
-// all of them: a process started per folder would cost far more than the folder's work.
+// (workHereAs), answering each with its status and what the work wrote. One process for all of
+// them: a process started per folder would cost far more than the folder's work. It writes to
+// files of its own, never to root's output: the starter writes that, with no learner's time
+// running, so a reader that keeps the teacher's output waiting costs no learner their line.
 [[noreturn]] void serveFolders(int socket)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // What works as a user must not reach the launcher through the starter's socket.
     ::close(workerSocket);
     workerSocket = -1;
+    const int written[2] = {static_cast<int>(::memfd_create("grix-uscita", MFD_CLOEXEC)),
+                            static_cast<int>(::memfd_create("grix-errori", MFD_CLOEXEC))};
+    for (int stream = 0; stream < 2; ++stream) {
+        if (written[stream] < 0 || ::fcntl(written[stream], F_SETFL, O_APPEND) != 0 ||
+            ::dup2(written[stream], STDOUT_FILENO + stream) < 0)
+            std::_Exit(1);
+    }
+    const pid_t starter = ::getppid();
     const bool kept = keepOnlyIdChanges();
     const int refused = errno;
+    const Scheduling scheduling = schedulingNow();
     for (;;) {
-        const std::optional<std::vector<std::string>> request = receiveWords(socket);
+        // A change of ids takes the signal away each time; the starter may be gone already.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const std::optional<std::vector<std::string>> request =
+            ::getppid() == starter ? receiveWords(socket) : std::nullopt;
         if (!request || request->size() < kWorkWords) std::_Exit(0);
         const std::vector<std::string>& words = *request;
         const auto run = reinterpret_cast<int (*)(const std::vector<std::string>&)>(
@@ -211,15 +271,19 @@ WorkerRights rightsIn(const std::vector<std::string>& words)
         }
         const ReaderScope scope({words[kLearner], words[kLinePrefix]});
         int status = 1;
-        int lost = 0;
         if (kept) {
-            status = workHereAs(rightsIn(words), [&] { return run(workWords); }, lost);
+            status = workHereAs(rightsIn(words), [&] { return run(workWords); });
         } else {
             complain("non riesco a diventare l'utente " + words[kShownName] + " (" +
                      reasonText(refused) + ").");
-            lost = outputLostReason();
         }
-        if (!sendWords(socket, {std::to_string(status), std::to_string(lost)})) std::_Exit(0);
+        // What a learner changed of its scheduling would reach every learner after them: then
+        // another process takes the rest.
+        const bool goesOn = schedulingNow() == scheduling;
+        if (!sendWords(socket, {std::to_string(status), takeWritten(written[0]),
+                                takeWritten(written[1]), goesOn ? "1" : "0"}) ||
+            !goesOn)
+            std::_Exit(0);
     }
 }
 
@@ -247,11 +311,10 @@ FolderServer startServer()
     return {server, ends[0]};
 }
 
-// Ends the server (with SIGKILL when `kill`, else it is ending by itself) and forgets it:
-// its wait status.
-int endServer(FolderServer& server, bool kill)
+// Ends the server and forgets it: its wait status.
+int endServer(FolderServer& server)
 {
-    if (kill) ::kill(server.pid, SIGKILL);
+    ::kill(server.pid, SIGKILL);
     ::close(server.socket);
     int waitStatus = 0;
     while (::waitpid(server.pid, &waitStatus, 0) < 0 && errno == EINTR) {
@@ -260,39 +323,61 @@ int endServer(FolderServer& server, bool kill)
     return waitStatus;
 }
 
-// Waits for the server's answer to the folder just sent, for a folder's time at most: its
-// status, or 1 with `unfinished` saying why, and the server ended (stopped, ended, too slow).
-int awaitAnswer(FolderServer& server, std::string& unfinished, int& lost)
+// What the server said of a folder: its status and what its work wrote on each stream, and
+// whether it takes the next one.
+struct Answer {
+    int status = 1;
+    std::string output;
+    std::string errors;
+    bool goesOn = false;
+};
+
+// The server's answer to the folder just sent, when there is one to read now.
+std::optional<Answer> answerOf(const FolderServer& server)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kFolderSeconds);
-    for (;;) {
+    pollfd watch{server.socket, POLLIN, 0};
+    if (::poll(&watch, 1, 0) <= 0) return std::nullopt;
+    const std::optional<std::vector<std::string>> words = receiveWords(server.socket);
+    if (!words || words->size() != 4) return std::nullopt;
+    return Answer{static_cast<int>(number((*words)[0])), (*words)[1], (*words)[2],
+                  (*words)[3] == "1"};
+}
+
+// Waits for the server's answer to the folder just sent, for a folder's time at most: that
+// is, as many looks as fit in it, so that time spent stopped with the whole job (Ctrl-Z)
+// counts once. Without an answer, `unfinished` says why, and the server is ended (stopped,
+// ended, too slow).
+Answer awaitAnswer(FolderServer& server, std::string& unfinished)
+{
+    for (int looks = 0;;) {
         pollfd watch{server.socket, POLLIN, 0};
         const int ready = ::poll(&watch, 1, kLookMs);
         if (ready < 0 && errno == EINTR) continue;
         if (ready > 0) {
-            const std::optional<std::vector<std::string>> answer = receiveWords(server.socket);
-            if (answer && answer->size() == 2) {
-                lost = static_cast<int>(number(answer->back()));
-                return static_cast<int>(number(answer->front()));
-            }
+            if (std::optional<Answer> answer = answerOf(server)) return std::move(*answer);
             // The server closes its end only as it ends; no other answer is one of its own.
-            const int waitStatus = endServer(server, answer.has_value());
-            unfinished = endedWhy(answer ? 0 : waitStatus);
-            return 1;
+            unfinished = endedWhy(endServer(server));
+            return {};
         }
         int waitStatus = 0;
-        const pid_t seen =
-            ready < 0 ? -1 : ::waitpid(server.pid, &waitStatus, WNOHANG | WUNTRACED);
+        const pid_t seen = ::waitpid(server.pid, &waitStatus, WNOHANG | WUNTRACED);
+        // An answer sent just before the server ended or was stopped still counts.
+        if (seen == server.pid) {
+            if (std::optional<Answer> answer = answerOf(server)) {
+                endServer(server);
+                return std::move(*answer);
+            }
+        }
         if (seen == server.pid && !WIFSTOPPED(waitStatus)) {
             ::close(server.socket);
             server = {};
             unfinished = endedWhy(waitStatus);
-            return 1;
+            return {};
         }
-        if (seen == server.pid || ready < 0 || std::chrono::steady_clock::now() >= giveUp) {
+        if (seen == server.pid || ready < 0 || ++looks * kLookMs >= kFolderSeconds * 1000) {
             unfinished = seen == server.pid ? stoppedWhy(waitStatus) : tooSlowWhy(kFolderSeconds);
-            endServer(server, true);
-            return 1;
+            endServer(server);
+            return {};
         }
     }
 }
@@ -343,14 +428,18 @@ int awaitAnswer(FolderServer& server, std::string& unfinished, int& lost)
         // A server that root ended between two folders had none of them: another takes this one.
         bool sent = server.pid >= 0 && sendWords(server.socket, words);
         if (!sent) {
-            if (server.pid >= 0) endServer(server, true);
+            if (server.pid >= 0) endServer(server);
             server = startServer();
             sent = server.pid >= 0 && sendWords(server.socket, words);
         }
         std::string unfinished;
-        int status = 1;
+        Answer done;
         if (sent) {
-            status = awaitAnswer(server, unfinished, lost);
+            done = awaitAnswer(server, unfinished);
+            if (server.pid >= 0 && !done.goesOn) endServer(server);
+            std::fwrite(done.output.data(), 1, done.output.size(), stdout);
+            std::fflush(stdout);
+            std::fwrite(done.errors.data(), 1, done.errors.size(), stderr);
         } else {
             const ReaderScope scope({words[kLearner], words[kLinePrefix]});
             complain("non riesco a creare un processo per l'utente " + words[kShownName] + " (" +
@@ -364,9 +453,28 @@ int awaitAnswer(FolderServer& server, std::string& unfinished, int& lost)
             unfinishedLine({words.begin() + kWorkWords, words.end()}, unfinished);
         }
         if (lost == 0) lost = outputLostReason();
-        answer.push_back(std::to_string(status));
+        answer.push_back(std::to_string(done.status));
         answerIfDue();
     }
+}
+
+enum class StarterState { Running, Stopped, Ended };
+
+// Whether the starter is at work, stopped or ended, as it is now (nothing is taken from its
+// wait); `waitStatus` gets the stop or the end as waitpid would give it.
+StarterState starterState(int& waitStatus)
+{
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(workerStarter), &info,
+                 WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0)
+        return StarterState::Ended;
+    if (info.si_pid != workerStarter) return StarterState::Running;
+    if (info.si_code == CLD_STOPPED) {
+        waitStatus = (info.si_status << 8) | 0x7f;
+        return StarterState::Stopped;
+    }
+    waitStatus = info.si_code == CLD_EXITED ? info.si_status << 8 : info.si_status;
+    return StarterState::Ended;
 }
 
 } // namespace
@@ -399,6 +507,7 @@ std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std
     std::size_t sent = 0;
     std::size_t answered = 0;
     std::optional<OpenedPart> rootsNext; // the next folder is root's: done here in its turn
+    int stoppedLooks = 0;                // looks in a row that found the starter stopped
     bool stop = outputLost();
     while (answered < count && !(stop && answered == sent)) {
         if (workerSocket < 0) {
@@ -415,7 +524,7 @@ std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std
         }
         const bool maySend = sent < count && !rootsNext && !stop;
         pollfd watch{workerSocket, static_cast<short>(POLLIN | (maySend ? POLLOUT : 0)), 0};
-        const int ready = ::poll(&watch, 1, (kFolderSeconds + kStarterSlack) * 1000);
+        const int ready = ::poll(&watch, 1, kLookMs);
         if (ready < 0 && errno == EINTR) continue;
         if (ready > 0 && (watch.revents & POLLIN)) {
             const std::optional<std::vector<std::string>> answer = receiveWords(workerSocket);
@@ -444,10 +553,18 @@ std::vector<int> runEachAs(std::size_t count, const std::function<FolderWork(std
             }
             continue;
         }
-        // Only root could have stopped or ended the starter: the folders it had are not done,
-        // and the rest are done from here.
+        // The starter gives each folder its time, and may wait on the teacher's output as long
+        // as that takes: only its end, or a stop that lasts (root's, not the whole job's), is
+        // given up on. The folders it had are not done, and the rest are done from here.
+        int waitStatus = 0;
+        const StarterState state = ready == 0 ? starterState(waitStatus) : StarterState::Ended;
+        if (state == StarterState::Running ||
+            (state == StarterState::Stopped && ++stoppedLooks * kLookMs < kStarterSlack * 1000)) {
+            if (state == StarterState::Running) stoppedLooks = 0;
+            continue;
+        }
         const std::string why =
-            ready == 0 ? tooSlowWhy(kFolderSeconds + kStarterSlack) : endedWhy(0);
+            state == StarterState::Stopped ? stoppedWhy(waitStatus) : endedWhy(waitStatus);
         stopStarter(SIGKILL);
         for (; answered < sent; ++answered) {
             const FolderWork folderWork = workFor(answered);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -322,12 +323,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Interrupted{"Killed", SIGKILL, "chiuso dal segnale SIGKILL"}),
     [](const auto& info) { return info.param.name; });
 
-// The class check's own process for the folders, stopped or killed by root before it gets its
-// first folder (the launcher waits meanwhile for its account settings, a pipe here): stopped,
-// it costs that folder its line and no other; killed while it had none, it costs none.
+// The class check's own process for the folders, stopped, killed or slowed down by root
+// before it gets its first folder (the launcher waits meanwhile for its account settings, a
+// pipe here): stopped, it costs that folder its line and no other; killed while it had none,
+// it costs none; slowed down as a learner could slow it, it hands the rest to another one
+// and costs none.
 struct ServerSignalled {
     std::string name;
-    int signal;
+    int signal; // or 0: the lowest priority instead
     std::string firstLine; // the first learner's line, when it is not as without the signal
 };
 
@@ -366,7 +369,16 @@ TEST_P(SignalledServer, CostsOnlyTheFolderItHad)
         if (server == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_NE(server, 0);
-    ASSERT_EQ(::kill(server, GetParam().signal), 0);
+    // Once it has settled what it keeps, and waits for its first folder.
+    const std::string status = "/proc/" + std::to_string(server) + "/status";
+    for (int wait = 0; wait < 5000 && readFile(status).find("NoNewPrivs:\t1") == std::string::npos;
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (GetParam().signal != 0)
+        ASSERT_EQ(::kill(server, GetParam().signal), 0);
+    else
+        ASSERT_EQ(::setpriority(PRIO_PROCESS, static_cast<id_t>(server), 19), 0);
     // The settings, each time the launcher reads them, until it is over.
     std::atomic<bool> over = false;
     std::thread feeder([&] {
@@ -403,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ServerSignalled{"Stopped", SIGSTOP,
                                     "non ho potuto finire: il processo che lavorava sulla "
                                     "cartella è stato fermato dal segnale SIGSTOP"},
-                    ServerSignalled{"Killed", SIGKILL, ""}),
+                    ServerSignalled{"Killed", SIGKILL, ""},
+                    ServerSignalled{"SlowedDown", 0, ""}),
     [](const auto& info) { return info.param.name; });
 
 // An account whose home is another learner's (copia's, anna's): root works there as the
