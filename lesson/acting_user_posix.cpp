@@ -144,6 +144,7 @@ int awaitReport(pid_t child, int fd, std::string& unfinished, int& lost)
         if (ready > 0) continue;
         if (ready < 0 && errno != EINTR) break;
         const pid_t seen = ::waitpid(child, &waitStatus, WNOHANG | WUNTRACED);
+        if (seen == child && isJobStop(waitStatus)) continue;
         if (seen == child && WIFSTOPPED(waitStatus)) {
             unfinished = stoppedWhy(waitStatus);
             break;
@@ -321,6 +322,12 @@ std::string stoppedWhy(int waitStatus)
 {
     return "il processo che lavorava sulla cartella è stato fermato dal segnale " +
            signalName(WSTOPSIG(waitStatus));
+}
+
+bool isJobStop(int waitStatus)
+{
+    const int signal = WSTOPSIG(waitStatus);
+    return WIFSTOPPED(waitStatus) && (signal == SIGTSTP || signal == SIGTTIN || signal == SIGTTOU);
 }
 
 std::string endedWhy(int waitStatus)

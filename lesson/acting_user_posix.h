@@ -26,6 +26,10 @@ constexpr int kLookMs = 100;
 // Why a folder's work did not end, for its line: its worker was stopped, or ended first (from
 // its wait status), or was still at work after its time.
 std::string stoppedWhy(int waitStatus);
+
+// A stop that the terminal's job control makes (Ctrl-Z, a background read or write): it stops
+// the whole run, which goes on when continued, and is no reason to give up on a worker.
+bool isJobStop(int waitStatus);
 std::string endedWhy(int waitStatus);
 std::string tooSlowWhy(int seconds);
 

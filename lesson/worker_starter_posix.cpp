@@ -361,6 +361,7 @@ Answer awaitAnswer(FolderServer& server, std::string& unfinished)
         }
         int waitStatus = 0;
         const pid_t seen = ::waitpid(server.pid, &waitStatus, WNOHANG | WUNTRACED);
+        if (seen == server.pid && isJobStop(waitStatus)) continue;
         // An answer sent just before the server ended or was stopped still counts.
         if (seen == server.pid) {
             if (std::optional<Answer> answer = answerOf(server)) {
