@@ -439,7 +439,8 @@ Answer awaitAnswer(FolderServer& server, std::string& unfinished)
             done = awaitAnswer(server, unfinished);
             if (server.pid >= 0 && !done.goesOn) endServer(server);
             std::fwrite(done.output.data(), 1, done.output.size(), stdout);
-            std::fflush(stdout);
+            // Written out before the errors that follow it, keeping why it could not be.
+            lost = outputLostReason();
             std::fwrite(done.errors.data(), 1, done.errors.size(), stderr);
         } else {
             const ReaderScope scope({words[kLearner], words[kLinePrefix]});

@@ -439,15 +439,22 @@ TEST_F(WholeClass, IsWorkedOnAsTheFoldersOwner)
     }
 }
 
+// The class's first line is the launcher's own; a list of folders begins with the line that
+// the process working on them brings back.
 TEST_F(WholeClass, EndsAtTheFirstLostLineWithOneLine)
 {
-    LauncherCall call = classCall({"controlla", "--classe"});
-    call.start = Start::WithReaderGone;
-    const LauncherResult result = runLauncher(call);
-    EXPECT_EQ(result.err,
-              "grix-lezione: non riesco a scrivere sull'uscita standard: chi la leggeva l'ha "
-              "chiusa.\n");
-    EXPECT_EQ(result.status, 1);
+    const std::vector<std::vector<std::string>> calls{
+        {"controlla", "--classe"}, {"controlla", lesson("anna"), lesson("zeno")}};
+    for (const std::vector<std::string>& args : calls) {
+        LauncherCall call = classCall(args);
+        call.start = Start::WithReaderGone;
+        const LauncherResult result = runLauncher(call);
+        EXPECT_EQ(result.err,
+                  "grix-lezione: non riesco a scrivere sull'uscita standard: chi la leggeva l'ha "
+                  "chiusa.\n")
+            << args.size();
+        EXPECT_EQ(result.status, 1) << args.size();
+    }
 }
 
 } // namespace
