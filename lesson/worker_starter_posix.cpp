@@ -24,7 +24,6 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -194,30 +193,28 @@ WorkerRights rightsIn(const std::vector<std::string>& words)
     return rights;
 }
 
-// What a learner whose effective id a process has may change of its scheduling, and which
-// that process could not set back: its priority, policy, processors and disk priority.
+// What a learner whose effective id a process has may change of its scheduling, which would
+// then hold for every learner after them: its priority, which it could not raise again, its
+// policy and its processors.
 struct Scheduling {
     int priority = 0;
     int policy = 0;
     cpu_set_t processors{};
-    long diskPriority = 0;
 
     bool operator==(const Scheduling& other) const
     {
         return priority == other.priority && policy == other.policy &&
-               CPU_EQUAL(&processors, &other.processors) && diskPriority == other.diskPriority;
+               CPU_EQUAL(&processors, &other.processors);
     }
 };
 
 Scheduling schedulingNow()
 {
-    constexpr int kThisProcess = 1; // the kernel's "who" for one process
     Scheduling now;
     errno = 0;
     now.priority = ::getpriority(PRIO_PROCESS, 0);
     now.policy = ::sched_getscheduler(0);
     ::sched_getaffinity(0, sizeof now.processors, &now.processors);
-    now.diskPriority = ::syscall(SYS_ioprio_get, kThisProcess, 0);
     return now;
 }
 
@@ -277,6 +274,8 @@ std::string takeWritten(int fd)
             complain("non riesco a diventare l'utente " + words[kShownName] + " (" +
                      reasonText(refused) + ").");
         }
+        std::cout.flush();
+        std::fflush(nullptr);
         // What a learner changed of its scheduling would reach every learner after them: then
         // another process takes the rest.
         const bool goesOn = schedulingNow() == scheduling;
@@ -363,17 +362,18 @@ Answer awaitAnswer(FolderServer& server, std::string& unfinished)
         const pid_t seen = ::waitpid(server.pid, &waitStatus, WNOHANG | WUNTRACED);
         if (seen == server.pid && isJobStop(waitStatus)) continue;
         // An answer sent just before the server ended or was stopped still counts.
-        if (seen == server.pid) {
-            if (std::optional<Answer> answer = answerOf(server)) {
-                endServer(server);
-                return std::move(*answer);
-            }
-        }
+        std::optional<Answer> answer = seen == server.pid ? answerOf(server) : std::nullopt;
         if (seen == server.pid && !WIFSTOPPED(waitStatus)) {
+            // Already reaped: its number may be another process's by now.
             ::close(server.socket);
             server = {};
+            if (answer) return std::move(*answer);
             unfinished = endedWhy(waitStatus);
             return {};
+        }
+        if (answer) {
+            endServer(server);
+            return std::move(*answer);
         }
         if (seen == server.pid || ready < 0 || ++looks * kLookMs >= kFolderSeconds * 1000) {
             unfinished = seen == server.pid ? stoppedWhy(waitStatus) : tooSlowWhy(kFolderSeconds);

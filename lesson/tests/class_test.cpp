@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -327,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 // before it gets its first folder (the launcher waits meanwhile for its account settings, a
 // pipe here): stopped, it costs that folder its line and no other; killed while it had none,
 // it costs none; slowed down as a learner could slow it, it hands the rest to another one
-// and costs none.
+// and costs none (whether it noticed shows in no line: this row keeps the hand-over whole).
 struct ServerSignalled {
     std::string name;
     int signal; // or 0: the lowest priority instead
@@ -437,6 +438,26 @@ TEST_F(WholeClass, IsWorkedOnAsTheFoldersOwner)
         ASSERT_EQ(::lstat((lesson("anna") / "windows" / name).c_str(), &info), 0) << name;
         EXPECT_EQ(info.st_uid, 4243u) << name;
     }
+}
+
+// Where root may not give up capabilities (a container's root without CAP_SETPCAP), no
+// learner's folder is worked on with root's rights: each learner has the line that says so.
+TEST_F(WholeClass, WithoutTheRightToDropRightsSaysSoOnEveryLine)
+{
+    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv (util-linux)";
+    LauncherCall call = classCall({"controlla", "--classe"});
+    const auto launcher = std::find(call.args.begin(), call.args.end(), LAUNCHER_PATH);
+    ASSERT_NE(launcher, call.args.end());
+    call.args.insert(launcher, {"/usr/bin/setpriv", "--bounding-set", "-setpcap"});
+    const LauncherResult result = runLauncher(call);
+    for (const char* name : {"anna", "De.Luca_3-b", "zeno"}) {
+        EXPECT_NE(result.out.find(line(name, std::string("non riesco a diventare l'utente ") +
+                                                 name + " (operazione non permessa).")),
+                  std::string::npos)
+            << result.out;
+    }
+    EXPECT_TRUE(result.out.ends_with("\nPasso 2 fatto da 0 studenti su 6.\n")) << result.out;
+    EXPECT_EQ(result.status, 1);
 }
 
 // The class's first line is the launcher's own; a list of folders begins with the line that
