@@ -79,8 +79,9 @@ void stopStarter(int signal)
     keptApart = false;
 }
 
-// A request to the starter, and its answer, as words in one message: each word its length,
-// then its bytes. Far more than any path and a row's words.
+// A request to the starter or the server, and an answer, as words in one message: each word
+// its length, then its bytes. Far more than any path, a row's words and what a folder's work
+// writes.
 constexpr std::size_t kLongestMessage = 256 * 1024;
 // What one folder's work may write, on each stream: far more than its line.
 constexpr std::size_t kLongestWritten = 64 * 1024;
@@ -211,7 +212,6 @@ struct Scheduling {
 Scheduling schedulingNow()
 {
     Scheduling now;
-    errno = 0;
     now.priority = ::getpriority(PRIO_PROCESS, 0);
     now.policy = ::sched_getscheduler(0);
     ::sched_getaffinity(0, sizeof now.processors, &now.processors);
