@@ -121,72 +121,56 @@ bool domainGroupAccounts(const std::wstring& domainAndName, std::vector<GroupMem
         return false;
     const std::wstring server = controller->DomainControllerName;
     NetApiBufferFree(controller);
-    NET_API_STATUS status = ERROR_MORE_DATA;
-    DWORD_PTR resume = 0;
-    while (status == ERROR_MORE_DATA) {
-        BYTE* buffer = nullptr;
-        DWORD read = 0;
-        DWORD total = 0;
-        status = NetGroupGetUsers(server.c_str(), group.c_str(), 0, &buffer, MAX_PREFERRED_LENGTH,
-                                  &read, &total, &resume);
-        if (status != NERR_Success && status != ERROR_MORE_DATA) {
-            if (buffer) NetApiBufferFree(buffer);
-            return false;
-        }
-        const auto* users = reinterpret_cast<const GROUP_USERS_INFO_0*>(buffer);
-        for (DWORD i = 0; i < read; ++i) {
-            const std::wstring user = domain + L"\\" + users[i].grui0_name;
-            unsigned char sid[SECURITY_MAX_SID_SIZE];
-            DWORD sidSize = sizeof sid;
-            wchar_t found[256];
-            DWORD foundSize = sizeof found / sizeof found[0];
-            SID_NAME_USE use;
-            // Not found by its name: named, with no identifier to match a profile.
-            const bool known = LookupAccountNameW(server.c_str(), user.c_str(), sid, &sidSize,
-                                                  found, &foundSize, &use);
-            accounts.push_back({known ? sidText(sid) : user, narrowed(user), true});
-        }
-        if (buffer) NetApiBufferFree(buffer);
-    }
-    return true;
+    return forEachPage<GROUP_USERS_INFO_0>(
+        [&](BYTE** buffer, DWORD* read, DWORD* total, DWORD_PTR* resume) {
+            return NetGroupGetUsers(server.c_str(), group.c_str(), 0, buffer,
+                                    MAX_PREFERRED_LENGTH, read, total, resume);
+        },
+        [&](const GROUP_USERS_INFO_0* users, DWORD read) {
+            for (DWORD i = 0; i < read; ++i) {
+                const std::wstring user = domain + L"\\" + users[i].grui0_name;
+                unsigned char sid[SECURITY_MAX_SID_SIZE];
+                DWORD sidSize = sizeof sid;
+                wchar_t found[256];
+                DWORD foundSize = sizeof found / sizeof found[0];
+                SID_NAME_USE use;
+                // Not found by its name: named, with no identifier to match a profile.
+                const bool known = LookupAccountNameW(server.c_str(), user.c_str(), sid,
+                                                      &sidSize, found, &foundSize, &use);
+                accounts.push_back({known ? sidText(sid) : user, narrowed(user), true});
+            }
+            return true;
+        }) == NERR_Success;
 }
 
 // The members of a local group, a domain's group among them read for its accounts.
 NET_API_STATUS localGroupMembers(const std::wstring& group, std::vector<GroupMember>& members)
 {
-    NET_API_STATUS status = ERROR_MORE_DATA;
-    DWORD_PTR resume = 0;
-    while (status == ERROR_MORE_DATA) {
-        BYTE* buffer = nullptr;
-        DWORD read = 0;
-        DWORD total = 0;
-        status = NetLocalGroupGetMembers(nullptr, group.c_str(), 2, &buffer, MAX_PREFERRED_LENGTH,
-                                         &read, &total, &resume);
-        if (status != NERR_Success && status != ERROR_MORE_DATA) {
-            if (buffer) NetApiBufferFree(buffer);
-            return status;
-        }
-        const auto* listed = reinterpret_cast<const LOCALGROUP_MEMBERS_INFO_2*>(buffer);
-        for (DWORD i = 0; i < read; ++i) {
-            const std::wstring sid = sidText(listed[i].lgrmi2_sid);
-            const wchar_t* name = listed[i].lgrmi2_domainandname;
-            const std::wstring shownName = name && *name ? name : sid;
-            switch (listed[i].lgrmi2_sidusage) {
-            case SidTypeGroup:
-                if (!domainGroupAccounts(shownName, members))
+    return forEachPage<LOCALGROUP_MEMBERS_INFO_2>(
+        [&](BYTE** buffer, DWORD* read, DWORD* total, DWORD_PTR* resume) {
+            return NetLocalGroupGetMembers(nullptr, group.c_str(), 2, buffer,
+                                           MAX_PREFERRED_LENGTH, read, total, resume);
+        },
+        [&](const LOCALGROUP_MEMBERS_INFO_2* listed, DWORD read) {
+            for (DWORD i = 0; i < read; ++i) {
+                const std::wstring sid = sidText(listed[i].lgrmi2_sid);
+                const wchar_t* name = listed[i].lgrmi2_domainandname;
+                const std::wstring shownName = name && *name ? name : sid;
+                switch (listed[i].lgrmi2_sidusage) {
+                case SidTypeGroup:
+                    if (!domainGroupAccounts(shownName, members))
+                        members.push_back({sid, narrowed(shownName), false});
+                    break;
+                case SidTypeWellKnownGroup:
+                case SidTypeAlias:
                     members.push_back({sid, narrowed(shownName), false});
-                break;
-            case SidTypeWellKnownGroup:
-            case SidTypeAlias:
-                members.push_back({sid, narrowed(shownName), false});
-                break;
-            default:
-                members.push_back({sid, narrowed(shownName), true});
+                    break;
+                default:
+                    members.push_back({sid, narrowed(shownName), true});
+                }
             }
-        }
-        if (buffer) NetApiBufferFree(buffer);
-    }
-    return status;
+            return true;
+        });
 }
 
 // The members of the group named: a local group's, or a domain's group's given by its name.

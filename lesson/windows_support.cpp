@@ -114,20 +114,15 @@ bool isLocalAdministrator(PSID account)
     if (!LookupAccountSidW(nullptr, administrators, name, &nameSize, domain, &domainSize, &use))
         return false;
     bool found = false;
-    NET_API_STATUS status = ERROR_MORE_DATA;
-    DWORD_PTR resume = 0;
-    while (status == ERROR_MORE_DATA && !found) {
-        BYTE* buffer = nullptr;
-        DWORD read = 0;
-        DWORD total = 0;
-        status = NetLocalGroupGetMembers(nullptr, name, 0, &buffer, MAX_PREFERRED_LENGTH, &read,
-                                         &total, &resume);
-        if (status == NERR_Success || status == ERROR_MORE_DATA) {
-            const auto* members = reinterpret_cast<const LOCALGROUP_MEMBERS_INFO_0*>(buffer);
+    forEachPage<LOCALGROUP_MEMBERS_INFO_0>(
+        [&](BYTE** buffer, DWORD* read, DWORD* total, DWORD_PTR* resume) {
+            return NetLocalGroupGetMembers(nullptr, name, 0, buffer, MAX_PREFERRED_LENGTH, read,
+                                           total, resume);
+        },
+        [&](const LOCALGROUP_MEMBERS_INFO_0* members, DWORD read) {
             for (DWORD i = 0; i < read && !found; ++i)
                 found = EqualSid(members[i].lgrmi0_sid, account);
-        }
-        if (buffer) NetApiBufferFree(buffer);
-    }
+            return !found;
+        });
     return found;
 }

@@ -3,6 +3,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <lm.h>
+
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,3 +28,23 @@ std::string accountName(PSID sid, std::string* domain = nullptr);
 // Whether the account is a member of this computer's administrators' group itself (not
 // through another group, which is not looked into).
 bool isLocalAdministrator(PSID account);
+
+// Reads a listing that the network management calls give a page at a time: `readPage` makes
+// one call from the buffer, count, total and resume arguments it is given; `usePage` gets
+// each page's entries and says whether to read on. The last call's status.
+template <typename Entry, typename ReadPage, typename UsePage>
+NET_API_STATUS forEachPage(ReadPage readPage, UsePage usePage)
+{
+    NET_API_STATUS status = ERROR_MORE_DATA;
+    DWORD_PTR resume = 0;
+    for (bool readOn = true; status == ERROR_MORE_DATA && readOn;) {
+        BYTE* buffer = nullptr;
+        DWORD read = 0;
+        DWORD total = 0;
+        status = readPage(&buffer, &read, &total, &resume);
+        if (status == NERR_Success || status == ERROR_MORE_DATA)
+            readOn = usePage(reinterpret_cast<const Entry*>(buffer), read);
+        if (buffer) NetApiBufferFree(buffer);
+    }
+    return status;
+}
